@@ -56,7 +56,8 @@ export function buildCatalogue(metadataBase, [w1, w2, w3]) {
   const tokens = [];
   const add = (id, owner, form, uri, metadata = null) => tokens.push({ id: String(id), owner, form, uri, metadata });
 
-  const m1 = steed(1, { description: 'A bay Arabian foal, first of the herd.', breed: 'Arabian', color: 'Bay', speed: 42, endurance: 77, luck: 'High', isOrigin: true, updatestatus: 'none' });
+  // The description makes the base64 text hold '+', '/' and '=' padding.
+  const m1 = steed(1, { description: 'A bay Arabian foal ~ first of the herd? Wins by a nose >>', breed: 'Arabian', color: 'Bay', speed: 42, endurance: 77, luck: 'High', isOrigin: true, updatestatus: 'none' });
   add(1, w1, 'data-base64', `data:application/json;base64,${Buffer.from(JSON.stringify(m1)).toString('base64')}`, m1);
 
   // Characters that a URI parser must not cut or mangle: '#', '%', '&', '?', quotes and UTF-8.

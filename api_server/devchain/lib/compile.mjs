@@ -1,5 +1,6 @@
 // Compiles the dev chain's contracts with solc-js, offline: imports are read from the installed
 // OpenZeppelin package only.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
@@ -9,6 +10,8 @@ const require = createRequire(import.meta.url);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const contractsDir = path.join(here, '..', 'contracts');
 const importPrefix = '@openzeppelin/contracts/';
+// Every test program starts a chain; compiled contracts are kept here, keyed by all that goes in.
+const cacheDir = path.join(here, '..', 'node_modules', '.cache', 'zantrel-devchain');
 
 function loadSolc() {
   try {
@@ -41,15 +44,12 @@ function makeImportReader(root) {
   };
 }
 
-// Returns { ContractName: { abi, bytecode: '0x…', methods: { 'sig(types)': 'selector' } } } for every
-// contract in contracts/. Throws with solc's messages when compilation fails.
-export function compileContracts() {
-  const solc = loadSolc();
+function compilerInput() {
   const sources = {};
   for (const file of fs.readdirSync(contractsDir).filter((f) => f.endsWith('.sol')).sort()) {
     sources[`contracts/${file}`] = { content: fs.readFileSync(path.join(contractsDir, file), 'utf8') };
   }
-  const input = {
+  return {
     language: 'Solidity',
     sources,
     settings: {
@@ -58,6 +58,18 @@ export function compileContracts() {
         [file, { '*': ['abi', 'evm.bytecode.object', 'evm.methodIdentifiers'] }])),
     },
   };
+}
+
+function packageVersion(name) {
+  try {
+    return require(`${name}/package.json`).version;
+  } catch {
+    throw new Error(`${name} is not installed (run: npm ci --prefix api_server/devchain)`);
+  }
+}
+
+function compile(input) {
+  const solc = loadSolc();
   const output = JSON.parse(solc.compile(JSON.stringify(input), { import: makeImportReader(openZeppelinRoot()) }));
   const errors = (output.errors ?? []).filter((e) => e.severity === 'error');
   if (errors.length > 0) {
@@ -69,6 +81,33 @@ export function compileContracts() {
     for (const [name, c] of Object.entries(byName)) {
       contracts[name] = { abi: c.abi, bytecode: `0x${c.evm.bytecode.object}`, methods: c.evm.methodIdentifiers };
     }
+  }
+  return contracts;
+}
+
+// Returns { ContractName: { abi, bytecode: '0x…', methods: { 'sig(types)': 'selector' } } } for every
+// contract in contracts/, from the cache when the same sources were compiled by the same compiler
+// against the same library before. Throws with solc's messages when compilation fails.
+export function compileContracts() {
+  const input = compilerInput();
+  const key = crypto.createHash('sha256')
+    .update(JSON.stringify([packageVersion('solc'), packageVersion('@openzeppelin/contracts'), input]))
+    .digest('hex');
+  const cached = path.join(cacheDir, `${key}.json`);
+  try {
+    return JSON.parse(fs.readFileSync(cached, 'utf8'));
+  } catch {
+    // not cached yet, or unreadable: compile
+  }
+  const contracts = compile(input);
+  try {
+    // Written whole and renamed, so a program starting beside this one never reads half a file.
+    fs.mkdirSync(cacheDir, { recursive: true });
+    const partial = `${cached}.${process.pid}.tmp`;
+    fs.writeFileSync(partial, JSON.stringify(contracts));
+    fs.renameSync(partial, cached);
+  } catch {
+    // a read-only tree only costs the next start another compile
   }
   return contracts;
 }
