@@ -22,7 +22,8 @@
 #include <sys/types.h>
 
 // One run of devchain.mjs in a process group of its own. Owns the script, the anvil it starts and
-// its temp dir; the destructor stops whatever is still running.
+// its temp dir; the destructor stops whatever is still running. Start() makes the test program a
+// child subreaper, so an anvil whose script died first is still this program's to reap.
 class DevChainProcess
 {
 public:

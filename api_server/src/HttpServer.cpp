@@ -1,0 +1,206 @@
+#include "HttpServer.h"
+
+#include "Log.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace zantrel::api {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t MaxRequestBody = 1024 * 1024;
+constexpr std::size_t MaxRequestHeader = 64 * 1024;
+// A kept-alive connection that says nothing for this long is closed.
+constexpr auto IdleTimeout = std::chrono::seconds(60);
+constexpr auto WriteTimeout = std::chrono::seconds(30);
+
+std::string UpperCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+HttpOutput PlainError(unsigned status, const std::string& message)
+{
+    HttpOutput output = ErrorAnswer(ApiRequest{}, Failure{FailureKind::BadRequest, message});
+    output.Status = status;
+    return output;
+}
+
+} // namespace
+
+HttpServer::HttpServer(const Settings& settings, std::unique_ptr<ChainClient> chain)
+    : Config(settings), Service(settings, std::move(chain)), Io(static_cast<int>(settings.IoThreads)), Acceptor(Io),
+      Workers(settings.WorkerThreads)
+{
+}
+
+HttpServer::~HttpServer()
+{
+    Stop();
+    Workers.join();
+}
+
+std::unique_ptr<HttpServer> HttpServer::Create(const Settings& settings, std::string& error, std::unique_ptr<ChainClient> chain)
+{
+    std::unique_ptr<HttpServer> server(new HttpServer(settings, std::move(chain)));
+    beast::error_code ec;
+    std::string host = settings.ListenHost == "localhost" ? "127.0.0.1" : settings.ListenHost;
+    const auto address = asio::ip::make_address(host, ec);
+    if (ec) {
+        error = "cannot listen on " + settings.ListenHost + ": not an IP address";
+        return nullptr;
+    }
+    const tcp::endpoint endpoint(address, settings.ListenPort);
+    auto& acceptor = server->Acceptor;
+    const std::string where = (address.is_v6() ? "[" + host + "]" : host) + ":" + std::to_string(settings.ListenPort);
+    if (acceptor.open(endpoint.protocol(), ec); ec) {
+        error = "cannot listen on " + where + ": " + ec.message();
+        return nullptr;
+    }
+    acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (acceptor.bind(endpoint, ec); ec) {
+        error = "cannot listen on " + where + ": " + ec.message() +
+                (ec == asio::error::address_in_use ? " (is another server already running there?)" : "");
+        return nullptr;
+    }
+    if (acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) {
+        error = "cannot listen on " + where + ": " + ec.message();
+        return nullptr;
+    }
+    server->BoundPort = acceptor.local_endpoint().port();
+    return server;
+}
+
+void HttpServer::Run()
+{
+    asio::co_spawn(Io, Listen(), asio::detached);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < Config.IoThreads; ++i) {
+        threads.emplace_back([this] { Io.run(); });
+    }
+    Io.run();
+    for (auto& thread : threads) thread.join();
+}
+
+void HttpServer::Stop()
+{
+    Service.Abort();
+    Io.stop();
+}
+
+asio::awaitable<void> HttpServer::Listen()
+{
+    for (;;) {
+        beast::error_code ec;
+        tcp::socket socket = co_await Acceptor.async_accept(asio::make_strand(Io), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec == asio::error::operation_aborted || !Acceptor.is_open()) {
+            co_return;
+        }
+        if (ec) {
+            continue; // e.g. out of descriptors for a moment: keep serving the others
+        }
+        const auto executor = socket.get_executor();
+        asio::co_spawn(executor, Serve(std::move(socket)), asio::detached);
+    }
+}
+
+asio::awaitable<HttpOutput> HttpServer::RunOnWorker(std::function<HttpOutput()> job)
+{
+    auto work = [](std::function<HttpOutput()> job) -> asio::awaitable<HttpOutput> {
+        try {
+            co_return job();
+        } catch (const std::exception& e) {
+            HttpOutput output = PlainError(502, std::string("internal failure: ") + e.what());
+            co_return output;
+        }
+    };
+    co_return co_await asio::co_spawn(Workers, work(std::move(job)), asio::use_awaitable);
+}
+
+asio::awaitable<void> HttpServer::Serve(tcp::socket socket)
+{
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(MaxRequestBody);
+        parser.header_limit(MaxRequestHeader);
+        stream.expires_after(IdleTimeout);
+        beast::error_code ec;
+        co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+        const auto started = std::chrono::steady_clock::now();
+        if (ec == http::error::body_limit) {
+            // Answer, then close: the rest of the body is not read.
+            http::response<http::string_body> tooLarge{http::status::payload_too_large, 11};
+            const HttpOutput output = PlainError(413, "the request body is larger than " + std::to_string(MaxRequestBody) + " bytes");
+            tooLarge.set(http::field::content_type, output.ContentType);
+            tooLarge.keep_alive(false);
+            tooLarge.body() = output.Body;
+            tooLarge.prepare_payload();
+            co_await http::async_write(stream, tooLarge, asio::redirect_error(asio::use_awaitable, ec));
+            LogRequest("-", "-", 413, 0);
+            break;
+        }
+        if (ec) {
+            break; // closed by the peer, idle too long, or not HTTP
+        }
+        auto& request = parser.get();
+        stream.expires_never(); // the work has time-outs of its own
+        HttpInput input;
+        input.Verb = UpperCase(std::string(request.method_string()));
+        input.Target = std::string(request.target());
+        if (const auto header = request.find("contractMethodName"); header != request.end()) {
+            input.HeaderMethodName = std::string(header->value());
+        }
+        input.Body = std::move(request.body());
+
+        ApiService::Prepared prepared = Service.Prepare(input);
+        HttpOutput output = prepared.Done ? std::move(*prepared.Done) : co_await RunOnWorker(std::move(prepared.Job));
+
+        http::response<http::string_body> response{static_cast<http::status>(output.Status), request.version()};
+        response.set(http::field::server, "VuzEraridodoziVurude");
+        response.set(http::field::content_type, output.ContentType);
+        response.keep_alive(request.keep_alive() && !output.Terminate);
+        if (input.Verb == "HEAD") {
+            response.content_length(output.Body.size());
+        } else {
+            response.body() = std::move(output.Body);
+            response.prepare_payload();
+        }
+        stream.expires_after(WriteTimeout);
+        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+        const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        LogRequest(input.Verb, prepared.MethodName, output.Status, milliseconds);
+        if (output.Terminate) {
+            stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+            stream.close();
+            Stop();
+            co_return;
+        }
+        if (ec || !response.keep_alive()) {
+            break;
+        }
+    }
+    beast::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+} // namespace zantrel::api

@@ -1,0 +1,37 @@
+// The local API server: reads its settings, binds, serves until terminated.
+#include "HttpServer.h"
+#include "Log.h"
+#include "Settings.h"
+
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace zantrel::api;
+    std::error_code ec;
+    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", ec);
+    const std::filesystem::path directory = ec ? std::filesystem::path(argv[0]).parent_path() : executable.parent_path();
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const SettingsResult settings = LoadSettings((directory / SettingsFileName).string(), ProcessEnvironment(), arguments);
+    if (!settings.Error.empty()) {
+        std::cerr << "VuzEraridodoziVurude: " << settings.Error << "\n";
+        return 2;
+    }
+    if (settings.ShowHelp) {
+        std::cout << SettingsHelp();
+        return 0;
+    }
+    std::string error;
+    auto server = HttpServer::Create(settings.Value, error);
+    if (!server) {
+        std::cerr << "VuzEraridodoziVurude: " << error << "\n";
+        return 3;
+    }
+    LogLine("listening on " + settings.Value.ListenHost + ":" + std::to_string(server->Port()) + ", chain " + settings.Value.RpcUrl);
+    server->Run();
+    LogLine("stopped");
+    return 0;
+}
