@@ -288,8 +288,10 @@ std::string DevChainProcess::ReadStderr() const
 
 void DevChainEnvironment::SetUp()
 {
+    // Not a fatal failure: GoogleTest would skip every test, and ctest counts skipped tests as
+    // neither passed nor failed. The tests run and fail on the missing deployment instead.
     const std::string Error = TheChain().Start();
-    ASSERT_TRUE(Error.empty()) << "the dev chain did not start: " << Error;
+    EXPECT_TRUE(Error.empty()) << "the dev chain did not start: " << Error;
 }
 
 void DevChainEnvironment::TearDown()

@@ -7,8 +7,9 @@
 // Use: link `api_server_devchain_fixture` and call DevChain::... from a test. Linking the fixture's
 // code registers DevChainEnvironment as a GoogleTest global environment (a static registrar in
 // DevChain.cpp), so the chain starts before the first test and ends after the last; a program that
-// never calls DevChain:: starts nothing. When the chain cannot start, set-up fails with the script's
-// stderr and GoogleTest skips every test of the program.
+// never calls DevChain:: starts nothing. When the chain cannot start, set-up reports a failure with
+// the script's stderr and the program fails; its tests still run and find the deployment null
+// (tests should ASSERT on what they read from it).
 //
 // Needs node on PATH and the node packages installed: npm ci --prefix api_server/devchain
 
