@@ -42,10 +42,9 @@ export function startMetadataServer(port) {
   const server = http.createServer((req, res) => {
     const path = new URL(req.url, 'http://127.0.0.1').pathname;
     hits[path] = (hits[path] ?? 0) + 1;
-    if (req.method !== 'GET') {
-      res.writeHead(405, { allow: 'GET', 'content-type': 'text/plain' });
-      res.end('method not allowed');
-    } else if (path === '/_hits') {
+    // Any method gets the same answer, so tests can also aim a JSON-RPC client at the slow or
+    // missing paths.
+    if (path === '/_hits') {
       // How often each path was fetched, so tests can tell a cached answer from a fetched one.
       res.writeHead(200, { 'content-type': 'application/json' });
       res.end(JSON.stringify(hits));
