@@ -173,7 +173,13 @@ asio::awaitable<void> HttpServer::Serve(tcp::socket socket)
         input.Body = std::move(request.body());
 
         ApiService::Prepared prepared = Service.Prepare(input);
-        HttpOutput output = prepared.Done ? std::move(*prepared.Done) : co_await RunOnWorker(std::move(prepared.Job));
+        // Not a conditional expression: g++ 12 destroys a co_await inside ?: twice.
+        HttpOutput output;
+        if (prepared.Done) {
+            output = std::move(*prepared.Done);
+        } else {
+            output = co_await RunOnWorker(std::move(prepared.Job));
+        }
 
         http::response<http::string_body> response{static_cast<http::status>(output.Status), request.version()};
         response.set(http::field::server, "VuzEraridodoziVurude");
