@@ -123,3 +123,17 @@ bool FParse::Token(const TCHAR*& Stream, FString& OutToken)
 	}
 	return true;
 }
+
+bool FParse::Command(const TCHAR*& Stream, const TCHAR* Match)
+{
+	if (!Stream || !Match || !*Match) return false;
+	const TCHAR* P = Stream;
+	while (IsBlank(*P)) ++P;
+	const FString Word(Match);
+	if (!MatchesAt(P, Word)) return false;
+	P += Word.Len();
+	if (*P && !IsBlank(*P)) return false;
+	while (IsBlank(*P)) ++P;
+	Stream = P;
+	return true;
+}

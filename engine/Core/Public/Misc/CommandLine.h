@@ -31,4 +31,9 @@ struct FParse
 	 * are removed. Returns false at the end.
 	 */
 	static bool Token(const TCHAR*& Stream, FString& OutToken);
+	/**
+	 * True when Stream begins (after blanks) with the word Match, ignoring ASCII case, followed by
+	 * a blank or the end; Stream then moves past the word and the blanks after it.
+	 */
+	static bool Command(const TCHAR*& Stream, const TCHAR* Match);
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
+#include "UObject/NameTypes.h"
+
+/**
+ * The modules a project's descriptor (a .uproject file) asks boot to load: the modules of each
+ * enabled plug-in it lists under "Plugins" (each read from
+ * <project dir>/Plugins/<Name>/<Name>.uplugin), then its own "Modules", in the files' order.
+ *
+ * The JSON is read by a minimal reader of its own (see JsonLite.h); the engine's Json module
+ * comes later and can take its place.
+ */
+struct FProjectModuleList
+{
+	bool bOk = false;
+	/** Why the list could not be made, naming the file. */
+	FString Error;
+	TArray<FName> Modules;
+};
+
+/** Reads the descriptor at DescriptorPath (absolute); plug-ins are looked for beside it. */
+FProjectModuleList ReadProjectModules(const FString& DescriptorPath);

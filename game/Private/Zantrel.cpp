@@ -1,0 +1,4 @@
+// The primary game module: start-up data and the module's registration under "Zantrel".
+#include "Modules/ModuleManager.h"
+
+IMPLEMENT_PRIMARY_GAME_MODULE(FDefaultGameModuleImpl, Zantrel, "Zantrel")
