@@ -98,6 +98,9 @@ void HttpServer::Run()
     }
     Io.run();
     for (auto& thread : threads) thread.join();
+    // No I/O thread runs now: close the port so nobody connects to a server that will not answer.
+    beast::error_code ignored;
+    Acceptor.close(ignored);
 }
 
 void HttpServer::Stop()

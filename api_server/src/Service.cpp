@@ -33,7 +33,7 @@ std::optional<Failure> ApiService::CheckChainId()
     auto id = QuantityToDecimal(*answer);
     if (!id) return id.GetFailure();
     if (*id != std::to_string(*Config.ExpectedChainId)) {
-        return Upstream("the chain at " + Config.RpcUrl + " has chain id " + *id + ", not the expected " +
+        return Upstream("the chain has chain id " + *id + ", not the expected " +
                         std::to_string(*Config.ExpectedChainId));
     }
     ChainIdVerified = true;

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         std::cerr << "VuzEraridodoziVurude: " << error << "\n";
         return 3;
     }
-    LogLine("listening on " + settings.Value.ListenHost + ":" + std::to_string(server->Port()) + ", chain " + settings.Value.RpcUrl);
+    // The chain's URL is not logged: a hosted node's URL often carries an access key.
+    LogLine("listening on " + settings.Value.ListenHost + ":" + std::to_string(server->Port()));
     server->Run();
     LogLine("stopped");
     return 0;
