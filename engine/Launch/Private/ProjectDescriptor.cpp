@@ -79,7 +79,7 @@ FProjectModuleList ReadProjectModules(const FString& DescriptorPath)
 			const auto Plugin = ReadJsonFile(PluginPath, Out.Error);
 			if (!Plugin)
 			{
-				Out.Error = TEXT("The plug-in '") + Name->Text + TEXT("' that the project enables was not found: ") + Out.Error;
+				Out.Error = DescriptorPath + TEXT(": the plug-in '") + Name->Text + TEXT("' that the project enables was not found: ") + Out.Error;
 				return Out;
 			}
 			if (!AddModules(*Plugin, PluginPath, Out)) return Out;
