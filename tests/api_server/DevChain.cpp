@@ -72,7 +72,9 @@ bool WaitForExitUnreaped(pid_t Pid, Clock::duration Bound)
     for (;;)
     {
         siginfo_t Info{};
-        if (waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOHANG | WNOWAIT) == 0 && Info.si_pid == Pid)
+        const int Rc = waitid(P_PID, static_cast<id_t>(Pid), &Info, WEXITED | WNOHANG | WNOWAIT);
+        // ECHILD: something else in the program reaped it already.
+        if ((Rc == 0 && Info.si_pid == Pid) || (Rc != 0 && errno == ECHILD))
         {
             return true;
         }
