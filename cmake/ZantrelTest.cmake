@@ -10,5 +10,11 @@ function(zantrel_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZANTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ZANTREL_STAGE_DIR="${ZANTREL_STAGE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+  # An empty LABELS value would vanish from the list and turn TIMEOUT into a label.
+  set(test_properties TIMEOUT 120)
+  if(ARG_LABELS)
+    list(JOIN ARG_LABELS "\\;" joined_labels)
+    list(APPEND test_properties LABELS "${joined_labels}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${test_properties})
 endfunction()
