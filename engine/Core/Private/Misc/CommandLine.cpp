@@ -18,18 +18,40 @@ namespace
 		return Position == Stream || IsBlank(Position[-1]);
 	}
 
-	// Reads a value that may be quoted; stops at a blank outside quotes.
-	FString ReadValue(const TCHAR* P)
+	// Inside quotes, \" is a quote and \\ a backslash; the arguments of main() are quoted that way.
+	bool IsEscape(const TCHAR* P, bool Quoted) { return Quoted && P[0] == u'\\' && (P[1] == u'"' || P[1] == u'\\'); }
+
+	// Reads one argument's text: up to a blank outside quotes, quotes removed, escapes resolved.
+	FString ReadValue(const TCHAR*& P)
 	{
 		FString Out;
 		bool Quoted = false;
 		for (; *P; ++P)
 		{
+			if (IsEscape(P, Quoted)) { Out.AppendChar(*++P); continue; }
 			if (*P == u'"') { Quoted = !Quoted; continue; }
 			if (!Quoted && IsBlank(*P)) break;
 			Out.AppendChar(*P);
 		}
 		return Out;
+	}
+
+	// Advances over one character of a scan, keeping track of quotes.
+	void Step(const TCHAR*& P, bool& Quoted)
+	{
+		if (IsEscape(P, Quoted)) ++P;
+		else if (*P == u'"') Quoted = !Quoted;
+	}
+
+	FString Quote(const FString& Text)
+	{
+		FString Out(TEXT("\""));
+		for (int32 I = 0; I < Text.Len(); ++I)
+		{
+			if (Text[I] == u'"' || Text[I] == u'\\') Out.AppendChar(u'\\');
+			Out.AppendChar(Text[I]);
+		}
+		return Out.AppendChar(u'"');
 	}
 
 	bool MatchesAt(const TCHAR* P, const FString& Match)
@@ -49,22 +71,16 @@ void FCommandLine::SetFromArguments(int32 ArgC, const char* const* ArgV)
 	{
 		if (I > 1) Line.AppendChar(u' ');
 		const FString Arg = FromUtf8(ArgV[I]);
-		int32 Blank = INDEX_NONE;
-		for (int32 J = 0; J < Arg.Len() && Blank == INDEX_NONE; ++J)
-			if (IsBlank(Arg[J])) Blank = J;
+		int32 Special = INDEX_NONE;
+		for (int32 J = 0; J < Arg.Len() && Special == INDEX_NONE; ++J)
+			if (IsBlank(Arg[J]) || Arg[J] == u'"') Special = J;
 		int32 Equals = INDEX_NONE;
-		if (Blank == INDEX_NONE || Arg.Contains(FString(TEXT("\""))))
-		{
+		if (Special == INDEX_NONE)
 			Line.Append(Arg);
-		}
-		else if (Arg.FindChar(u'=', Equals) && Equals < Blank)
-		{
-			Line.Append(Arg.Left(Equals + 1)).AppendChar(u'"').Append(Arg.Mid(Equals + 1)).AppendChar(u'"');
-		}
+		else if (Arg.FindChar(u'=', Equals) && Equals < Special)
+			Line.Append(Arg.Left(Equals + 1)).Append(Quote(Arg.Mid(Equals + 1)));
 		else
-		{
-			Line.AppendChar(u'"').Append(Arg).AppendChar(u'"');
-		}
+			Line.Append(Quote(Arg));
 	}
 	CommandLineText() = Line;
 }
@@ -76,14 +92,14 @@ bool FParse::Value(const TCHAR* Stream, const TCHAR* Match, FString& OutValue)
 	if (!Stream || !Match) return false;
 	const FString Needle(Match);
 	bool Quoted = false;
-	for (const TCHAR* P = Stream; *P; ++P)
+	for (const TCHAR* P = Stream; *P; Step(P, Quoted), ++P)
 	{
-		if (*P == u'"') Quoted = !Quoted;
-		if (Quoted || !AtArgumentStart(Stream, P)) continue;
+		if (Quoted || *P == u'"' || !AtArgumentStart(Stream, P)) continue;
 		const TCHAR* Start = (*P == u'-' || *P == u'/') ? P + 1 : P;
 		if (MatchesAt(Start, Needle))
 		{
-			OutValue = ReadValue(Start + Needle.Len());
+			const TCHAR* ValueStart = Start + Needle.Len();
+			OutValue = ReadValue(ValueStart);
 			return true;
 		}
 	}
@@ -95,9 +111,8 @@ bool FParse::Param(const TCHAR* Stream, const TCHAR* ParamName)
 	if (!Stream || !ParamName) return false;
 	const FString Needle(ParamName);
 	bool Quoted = false;
-	for (const TCHAR* P = Stream; *P; ++P)
+	for (const TCHAR* P = Stream; *P; Step(P, Quoted), ++P)
 	{
-		if (*P == u'"') Quoted = !Quoted;
 		if (Quoted || !AtArgumentStart(Stream, P) || (*P != u'-' && *P != u'/')) continue;
 		if (MatchesAt(P + 1, Needle))
 		{
@@ -114,13 +129,7 @@ bool FParse::Token(const TCHAR*& Stream, FString& OutToken)
 	if (!Stream) return false;
 	while (IsBlank(*Stream)) ++Stream;
 	if (!*Stream) return false;
-	bool Quoted = false;
-	for (; *Stream; ++Stream)
-	{
-		if (*Stream == u'"') { Quoted = !Quoted; continue; }
-		if (!Quoted && IsBlank(*Stream)) break;
-		OutToken.AppendChar(*Stream);
-	}
+	OutToken = ReadValue(Stream);
 	return true;
 }
 

@@ -15,6 +15,26 @@ TEST(CommandLineTest, ArgumentsAreJoinedAndQuotedWhereTheyHoldBlanks)
 	FCommandLine::Set(TEXT(""));
 }
 
+TEST(CommandLineTest, ArgumentsWithQuotesAndBackslashesComeBackAsGiven)
+{
+	const char* Args[] = {"Zantrel", "-ExecCmds=call F (a=\"x; y\", b=\"C:\\dir\\\"); quit", "say \"hi\"", "-k=\"", "plain\\path"};
+	FCommandLine::SetFromArguments(5, Args);
+	EXPECT_EQ(FString(FCommandLine::Get()),
+		TEXT("-ExecCmds=\"call F (a=\\\"x; y\\\", b=\\\"C:\\\\dir\\\\\\\"); quit\" \"say \\\"hi\\\"\" -k=\"\\\"\" plain\\path"));
+	FString Value;
+	ASSERT_TRUE(FParse::Value(FCommandLine::Get(), TEXT("ExecCmds="), Value));
+	EXPECT_EQ(ToUtf8(Value), "call F (a=\"x; y\", b=\"C:\\dir\\\"); quit");
+	ASSERT_TRUE(FParse::Value(FCommandLine::Get(), TEXT("k="), Value));
+	EXPECT_EQ(Value, TEXT("\""));
+	const TCHAR* Stream = FCommandLine::Get();
+	FString Token;
+	TArray<std::string> Tokens;
+	while (FParse::Token(Stream, Token)) Tokens.Add(ToUtf8(Token));
+	EXPECT_EQ(Tokens, (TArray<std::string>{"-ExecCmds=call F (a=\"x; y\", b=\"C:\\dir\\\"); quit", "say \"hi\"", "-k=\"", "plain\\path"}));
+	EXPECT_FALSE(FParse::Param(FCommandLine::Get(), TEXT("k")));
+	FCommandLine::Set(TEXT(""));
+}
+
 TEST(CommandLineTest, Value)
 {
 	struct Case { const TCHAR* Line; const TCHAR* Match; bool bFound; const TCHAR* Value; };
