@@ -14,7 +14,8 @@ void FOutputDevice::Serialize(const TCHAR* Line)
 
 namespace
 {
-	FOutputDevice GStdOut;
+	// Constant-initialised: usable from any static initialiser.
+	constinit FOutputDevice GStdOut;
 }
 
-FOutputDevice* GLog = &GStdOut;
+constinit FOutputDevice* GLog = &GStdOut;

@@ -3,8 +3,9 @@
 #include "Containers/UnrealString.h"
 
 /**
- * The process's command line as one text, in the engine's form: arguments joined by single blanks,
- * an argument holding a blank quoted as -Key="value" (or "value" when it has no '=').
+ * The process's command line as one text, in the engine's form: arguments joined by single blanks;
+ * an argument holding a blank or a double quote is quoted as -Key="value" (or "value" when it has
+ * no '=' before them), with \" and \\ standing for a quote and a backslash inside the quotes.
  */
 struct FCommandLine
 {
