@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include <fcntl.h>
@@ -81,11 +80,12 @@ public:
     // The port from its "listening on HOST:PORT" line; 0 when none came within the bound.
     int WaitForPort()
     {
-        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+        const std::string listening = "listening on 127.0.0.1:";
         for (auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline; Pause()) {
-            std::smatch match;
             const std::string printed = Printed();
-            if (std::regex_search(printed, match, listening)) return std::stoi(match[1]);
+            const auto at = printed.find(listening);
+            const auto end = at == std::string::npos ? at : printed.find('\n', at);
+            if (end != std::string::npos) return std::stoi(printed.substr(at + listening.size(), end - at - listening.size()));
             if (Exited || HasExited()) return 0;
         }
         return 0;
