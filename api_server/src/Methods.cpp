@@ -54,30 +54,32 @@ auto AsBool = [](const AbiReader& r) -> std::optional<std::string> {
 };
 auto AsString = [](const AbiReader& r) { return r.String(0); };
 
-// A view of the contract without arguments.
+// A view function of the contract at contractAddress; its arguments are the other parameters in
+// order, tokenId as a uint256 and every other member as an address.
 template <typename Decode>
-MethodSpec ContractView(const char* name, const char* signature, const char* kind, const char* data, Decode decode)
+MethodSpec ContractCall(const char* name, std::vector<Field> parameters, const char* signature, const char* kind, const char* data,
+    Decode decode)
 {
-    return {name, {F::contractAddress}, kind, data,
+    return {name, parameters, kind, data,
         [=](const ApiRequest& request, MethodContext& context) -> Outcome<std::string> {
-            auto contract = AddressArgument(request, F::contractAddress);
-            if (!contract) return contract.GetFailure();
-            return CallView(context, *contract, signature, {}, decode);
-        },
-        nullptr};
-}
-
-// A view of the contract taking one token id.
-template <typename Decode>
-MethodSpec TokenView(const char* name, const char* signature, const char* kind, const char* data, Decode decode)
-{
-    return {name, {F::tokenId, F::contractAddress}, kind, data,
-        [=](const ApiRequest& request, MethodContext& context) -> Outcome<std::string> {
-            auto token = UintArgument(request, F::tokenId);
-            if (!token) return token.GetFailure();
-            auto contract = AddressArgument(request, F::contractAddress);
-            if (!contract) return contract.GetFailure();
-            return CallView(context, *contract, signature, {*token}, decode);
+            std::vector<AbiArgument> arguments;
+            std::optional<Address> contract;
+            for (Field field : parameters) {
+                if (field == F::tokenId) {
+                    auto number = UintArgument(request, field);
+                    if (!number) return number.GetFailure();
+                    arguments.emplace_back(*number);
+                    continue;
+                }
+                auto address = AddressArgument(request, field);
+                if (!address) return address.GetFailure();
+                if (field == F::contractAddress) {
+                    contract = *address;
+                } else {
+                    arguments.emplace_back(*address);
+                }
+            }
+            return CallView(context, *contract, signature, arguments, decode);
         },
         nullptr};
 }
@@ -157,37 +159,6 @@ Outcome<std::string> TokensOfOwner(const ApiRequest& request, MethodContext& con
     return ids.dump();
 }
 
-Outcome<std::string> IsApprovedForAll(const ApiRequest& request, MethodContext& context)
-{
-    auto owner = AddressArgument(request, F::walletAddress);
-    if (!owner) return owner.GetFailure();
-    auto contract = AddressArgument(request, F::contractAddress);
-    if (!contract) return contract.GetFailure();
-    auto operatorAddress = AddressArgument(request, F::fillerArgument);
-    if (!operatorAddress) return operatorAddress.GetFailure();
-    return CallView(context, *contract, "isApprovedForAll(address,address)", {*owner, *operatorAddress}, AsBool);
-}
-
-Outcome<std::string> BalanceOf(const ApiRequest& request, MethodContext& context)
-{
-    auto wallet = AddressArgument(request, F::walletAddress);
-    if (!wallet) return wallet.GetFailure();
-    auto contract = AddressArgument(request, F::contractAddress);
-    if (!contract) return contract.GetFailure();
-    return CallView(context, *contract, "balanceOf(address)", {*wallet}, AsDecimal);
-}
-
-Outcome<std::string> TokenOfOwnerByIndex(const ApiRequest& request, MethodContext& context)
-{
-    auto wallet = AddressArgument(request, F::walletAddress);
-    if (!wallet) return wallet.GetFailure();
-    auto index = UintArgument(request, F::tokenId);
-    if (!index) return index.GetFailure();
-    auto contract = AddressArgument(request, F::contractAddress);
-    if (!contract) return contract.GetFailure();
-    return CallView(context, *contract, "tokenOfOwnerByIndex(address,uint256)", {*wallet, *index}, AsDecimal);
-}
-
 Outcome<std::string> NativeBalance(const ApiRequest& request, MethodContext& context)
 {
     auto wallet = AddressArgument(request, F::walletAddress);
@@ -202,22 +173,24 @@ Outcome<std::string> NativeBalance(const ApiRequest& request, MethodContext& con
 const std::vector<MethodSpec>& MethodTable()
 {
     static const std::vector<MethodSpec> table = {
-        {"balanceOf", {F::walletAddress, F::contractAddress}, "number",
-            "tokens (ERC-721) or token units (ERC-20) the wallet holds", BalanceOf, nullptr},
-        TokenView("ownerOf", "ownerOf(uint256)", "address", "the owner's address", AsAddress),
+        ContractCall("balanceOf", {F::walletAddress, F::contractAddress}, "balanceOf(address)", "number",
+            "tokens (ERC-721) or token units (ERC-20) the wallet holds", AsDecimal),
+        ContractCall("ownerOf", {F::tokenId, F::contractAddress}, "ownerOf(uint256)", "address", "the owner's address", AsAddress),
         {"tokenURI", {F::tokenId, F::contractAddress}, UriOperationType,
             "the token description as JSON text", TokenDescription, CachedDescription},
-        {"tokenOfOwnerByIndex", {F::walletAddress, F::tokenId, F::contractAddress}, "number",
-            "the id of the wallet's token at index tokenId", TokenOfOwnerByIndex, nullptr},
+        ContractCall("tokenOfOwnerByIndex", {F::walletAddress, F::tokenId, F::contractAddress}, "tokenOfOwnerByIndex(address,uint256)",
+            "number", "the id of the wallet's token at index tokenId", AsDecimal),
         {"tokensOfOwner", {F::walletAddress, F::contractAddress}, "list",
             "all token ids of the wallet, a JSON array of decimal strings", TokensOfOwner, nullptr},
-        ContractView("totalSupply", "totalSupply()", "number", "the number of tokens (ERC-721) or token units (ERC-20)", AsDecimal),
-        ContractView("name", "name()", "text", "the contract's name", AsString),
-        ContractView("symbol", "symbol()", "text", "the contract's symbol", AsString),
-        ContractView("decimals", "decimals()", "number", "the ERC-20 token's decimals", AsDecimal),
-        TokenView("getApproved", "getApproved(uint256)", "address", "the address approved for the token", AsAddress),
-        {"isApprovedForAll", {F::walletAddress, F::contractAddress, F::fillerArgument}, "bool",
-            "\"true\" when fillerArgument may manage all of walletAddress's tokens", IsApprovedForAll, nullptr},
+        ContractCall("totalSupply", {F::contractAddress}, "totalSupply()", "number",
+            "the number of tokens (ERC-721) or token units (ERC-20)", AsDecimal),
+        ContractCall("name", {F::contractAddress}, "name()", "text", "the contract's name", AsString),
+        ContractCall("symbol", {F::contractAddress}, "symbol()", "text", "the contract's symbol", AsString),
+        ContractCall("decimals", {F::contractAddress}, "decimals()", "number", "the ERC-20 token's decimals", AsDecimal),
+        ContractCall("getApproved", {F::tokenId, F::contractAddress}, "getApproved(uint256)", "address",
+            "the address approved for the token", AsAddress),
+        ContractCall("isApprovedForAll", {F::walletAddress, F::contractAddress, F::fillerArgument}, "isApprovedForAll(address,address)",
+            "bool", "\"true\" when fillerArgument may manage all of walletAddress's tokens", AsBool),
         {"getBalance", {F::walletAddress}, "number", "the wallet's native balance in wei", NativeBalance, nullptr},
         ChainQuantity("chainId", "eth_chainId", "the chain id"),
         ChainQuantity("blockNumber", "eth_blockNumber", "the latest block number"),
