@@ -339,8 +339,11 @@ FCompiledInName::FCompiledInName(const TCHAR* Text) : Name(Text)
 	Record(ECompiledInKind::Name, nullptr, Text);
 }
 
+void RegisterObjConsoleCommands();
+
 void ProcessNewlyLoadedUObjects()
 {
+	RegisterObjConsoleCommands();
 	FCompiledInRegistry& Registry = FCompiledInRegistry::Get();
 	const int32 FirstClass = Registry.ClassesProcessed;
 	const int32 FirstRecord = Registry.RecordsProcessed;

@@ -98,7 +98,7 @@ namespace
 		if (*Buffer == TCHAR(')')) return Buffer + 1;
 		for (;;)
 		{
-			Buffer = ReadItem(Buffer);
+			Buffer = ReadItem(PropertyText::SkipBlanks(Buffer));
 			if (!Buffer) return nullptr;
 			Buffer = PropertyText::SkipBlanks(Buffer);
 			if (*Buffer == TCHAR(')')) return Buffer + 1;
