@@ -111,6 +111,19 @@ TEST(BootTest, TheProjectNamedOnTheCommandLine)
 	}
 }
 
+TEST(BootTest, ADescriptorNamedElsewhereBringsItsFolderAsTheProjectDirectory)
+{
+	const FGameTree Tree;
+	const fs::path Elsewhere = Tree.Temp / "elsewhere";
+	fs::create_directories(Elsewhere);
+	fs::copy(Tree.Project() / "Zantrel.uproject", Elsewhere / "Zantrel.uproject");
+	if (fs::exists(Tree.Project() / "Plugins")) fs::copy(Tree.Project() / "Plugins", Elsewhere / "Plugins", fs::copy_options::recursive);
+	const FChildProcess::FResult R = Tree.Run({"-project=" + (Elsewhere / "Zantrel.uproject").string(), "-ExecCmds=quit"});
+	ASSERT_TRUE(R.bExited);
+	EXPECT_EQ(R.ExitCode, 0) << R.Err;
+	EXPECT_NE(R.Out.find(Line("LogInit: Project directory: " + Dir(Elsewhere))), std::string::npos) << R.Out;
+}
+
 TEST(BootTest, EngineDirectoryWithAndWithoutEngineBinariesAndWithAFallback)
 {
 #ifndef ZANTREL_TEST_FALLBACK_ENGINE_DIR

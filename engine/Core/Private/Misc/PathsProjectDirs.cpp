@@ -12,7 +12,12 @@ namespace
 	}
 }
 
-FString FPaths::ProjectDir() { return ChooseProjectDir(BaseDir(), FString(GInternalProjectName)); }
+FString FPaths::ProjectDir()
+{
+	// A descriptor named on the command line brings its folder with it.
+	if (!ProjectFilePathOverride().IsEmpty()) return GetPath(ProjectFilePathOverride()) + TEXT("/");
+	return ChooseProjectDir(BaseDir(), FString(GInternalProjectName));
+}
 
 FString FPaths::ProjectContentDir() { return ProjectDir() + TEXT("Content/"); }
 

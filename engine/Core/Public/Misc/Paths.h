@@ -16,7 +16,10 @@ struct FPaths
 {
 	/** The absolute base directory, ending in "/". */
 	static FString BaseDir();
-	/** "../../../<project>/" where <project> is the project's folder beside the engine. */
+	/**
+	 * The folder of the descriptor set by SetProjectFilePath (absolute, ending in "/"); otherwise
+	 * "../../../<project>/", <project> being the project's folder beside the engine.
+	 */
 	static FString ProjectDir();
 	/** ProjectDir() + "Content/". */
 	static FString ProjectContentDir();
@@ -24,7 +27,7 @@ struct FPaths
 	static FString EngineDir();
 	/** The project's descriptor: the one the command line named, else ProjectDir() + <name>.uproject. */
 	static FString GetProjectFilePath();
-	/** Set by boot when the command line names the descriptor; empty forgets it. */
+	/** Set by boot when the command line names the descriptor (an absolute path); empty forgets it. */
 	static void SetProjectFilePath(const FString& Path);
 
 	/**
