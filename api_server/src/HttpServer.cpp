@@ -131,7 +131,7 @@ asio::awaitable<HttpOutput> HttpServer::RunOnWorker(std::function<HttpOutput()> 
         try {
             co_return job();
         } catch (const std::exception& e) {
-            HttpOutput output = PlainError(502, std::string("internal failure: ") + e.what());
+            HttpOutput output = PlainError(500, std::string("internal failure: ") + e.what());
             co_return output;
         }
     };
@@ -175,7 +175,12 @@ asio::awaitable<void> HttpServer::Serve(tcp::socket socket)
         }
         input.Body = std::move(request.body());
 
-        ApiService::Prepared prepared = Service.Prepare(input);
+        ApiService::Prepared prepared;
+        try {
+            prepared = Service.Prepare(input);
+        } catch (const std::exception& e) {
+            prepared.Done = PlainError(500, std::string("internal failure: ") + e.what());
+        }
         // Not a conditional expression: g++ 12 destroys a co_await inside ?: twice.
         HttpOutput output;
         if (prepared.Done) {

@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "Settings.h"
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -10,6 +11,8 @@
 int main(int argc, char** argv)
 {
     using namespace zantrel::api;
+    // Started by the game with its output possibly going nowhere: a closed stderr must not end us.
+    std::signal(SIGPIPE, SIG_IGN);
     std::error_code ec;
     const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", ec);
     const std::filesystem::path directory = ec ? std::filesystem::path(argv[0]).parent_path() : executable.parent_path();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -24,7 +26,8 @@ const char* const StagedServer = ZANTREL_STAGE_DIR "/Zantrel/Content/ApiServer/V
 // One run of the staged server with extra environment; its stderr is collected as it comes.
 class ServerProcess {
 public:
-    ServerProcess(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {})
+    ServerProcess(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {},
+        const std::string& program = StagedServer)
     {
         std::vector<std::string> env;
         for (char** entry = environ; *entry; ++entry) {
@@ -34,7 +37,7 @@ public:
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {StagedServer};
+        std::vector<std::string> args = {program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -47,7 +50,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-        if (posix_spawn(&Pid, StagedServer, &actions, nullptr, argv.data(), envp.data()) != 0) Pid = 0;
+        if (posix_spawn(&Pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) Pid = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
         Reader = std::thread([this, fd = pipeFds[0]] {
@@ -119,8 +122,17 @@ private:
 
 std::vector<std::string> DevChainEnvironment(const std::string& listen = "127.0.0.1:0")
 {
-    return {"ZANTREL_API_LISTEN=" + listen, "ZANTREL_API_RPC_URL=" + DevChain::RpcUrl(),
-        "ZANTREL_API_IPFS_GATEWAY=" + DevChain::IpfsGateway(), "ZANTREL_API_ALLOW_PRIVATE_METADATA=true"};
+    // Only what differs in a test: a free port and the dev chain's port. The rest are the staged defaults.
+    return {"ZANTREL_API_LISTEN=" + listen, "ZANTREL_API_RPC_URL=" + DevChain::RpcUrl()};
+}
+
+test::Reply AskForDescription(test::Client& http, const std::string& address, const std::string& form)
+{
+    test::PluginRecord record;
+    record.contractMethodName = "tokenURI";
+    record.tokenId = DevChain::TokenOfForm(form)["id"];
+    record.contractAddress = DevChain::Erc721Address();
+    return http.SendAsPlugin(address, record);
 }
 
 TEST(StagedServer, StartedWithoutArgumentsDescribesATokenAndTerminates)
@@ -131,12 +143,8 @@ TEST(StagedServer, StartedWithoutArgumentsDescribesATokenAndTerminates)
     const std::string address = "http://127.0.0.1:" + std::to_string(port);
     test::Client http;
 
-    const nlohmann::json& token = DevChain::TokenOfForm("http");
-    test::PluginRecord record;
-    record.contractMethodName = "tokenURI";
-    record.tokenId = token["id"];
-    record.contractAddress = DevChain::Erc721Address();
-    const test::Reply reply = http.SendAsPlugin(address, record);
+    const nlohmann::json& token = DevChain::TokenOfForm("data-base64");
+    const test::Reply reply = AskForDescription(http, address, "data-base64");
     ASSERT_EQ(reply.Status, 200) << reply.Body;
     EXPECT_EQ(reply.Json()["OperationType"], "uri");
     const auto description = nlohmann::json::parse(reply.Json()["data"].get<std::string>());
@@ -144,6 +152,10 @@ TEST(StagedServer, StartedWithoutArgumentsDescribesATokenAndTerminates)
         EXPECT_EQ(description[trait], token["expected"][trait]) << trait;
         EXPECT_NE(description[trait], "") << trait;
     }
+    // By default metadata is not fetched from this machine's own addresses.
+    const test::Reply loopback = AskForDescription(http, address, "http");
+    EXPECT_EQ(loopback.Status, 502);
+    EXPECT_NE(loopback.Json()["data"].get<std::string>().find("loopback or private address"), std::string::npos) << loopback.Body;
 
     test::PluginRecord terminate;
     terminate.contractMethodName = "terminate";
@@ -154,6 +166,20 @@ TEST(StagedServer, StartedWithoutArgumentsDescribesATokenAndTerminates)
     // One line per request, without bodies.
     EXPECT_NE(server.Printed().find("POST tokenURI 200"), std::string::npos) << server.Printed();
     EXPECT_EQ(server.Printed().find(DevChain::Erc721Address()), std::string::npos) << server.Printed();
+}
+
+TEST(StagedServer, FlagsOpenMetadataOnLoopback)
+{
+    ServerProcess server(DevChainEnvironment(), {"--allow-private-metadata", "--ipfs-gateway", DevChain::IpfsGateway()});
+    const int port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.Printed();
+    test::Client http;
+    for (const char* form : {"http", "ipfs"}) {
+        SCOPED_TRACE(form);
+        const test::Reply reply = AskForDescription(http, "http://127.0.0.1:" + std::to_string(port), form);
+        ASSERT_EQ(reply.Status, 200) << reply.Body;
+        EXPECT_EQ(nlohmann::json::parse(reply.Json()["data"].get<std::string>()), DevChain::TokenOfForm(form)["expected"]);
+    }
 }
 
 TEST(StagedServer, ASecondStartOnABusyPortExitsWithAMessage)
@@ -178,6 +204,16 @@ TEST(StagedServer, HelpAndBadSettings)
     ServerProcess bad({"ZANTREL_API_LISTEN=nowhere"});
     EXPECT_NE(bad.WaitForExit(), 0);
     EXPECT_NE(bad.Printed().find("ZANTREL_API_LISTEN expects HOST:PORT"), std::string::npos) << bad.Printed();
+
+    // The settings file is the one beside the executable.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zantrel-staged-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(StagedServer, dir / "VuzEraridodoziVurude.exe", std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "VuzEraridodoziVurude.json") << R"({"listen": "127.0.0.1:0", "cacheEntriess": 1})";
+    ServerProcess copied({}, {}, (dir / "VuzEraridodoziVurude.exe").string());
+    EXPECT_NE(copied.WaitForExit(), 0);
+    EXPECT_NE(copied.Printed().find("unknown setting \"cacheEntriess\""), std::string::npos) << copied.Printed();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
