@@ -33,16 +33,32 @@ private:
 	FDelegateHandle Handle;
 };
 
-/** Shared by every binding: the payload given at bind time, appended after the call's arguments. */
-template <typename FuncType, typename... VarTypes>
+/**
+ * Shared by every binding: keeps the payload given at bind time and calls Derived::Invoke with
+ * the call's arguments followed by the payload; copies itself as Derived.
+ */
+template <typename Derived, typename FuncType, typename... VarTypes>
 class TPayloadDelegateInstance;
 
-template <typename RetType, typename... ParamTypes, typename... VarTypes>
-class TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...> : public TDelegateInstance<RetType(ParamTypes...)>
+template <typename Derived, typename RetType, typename... ParamTypes, typename... VarTypes>
+class TPayloadDelegateInstance<Derived, RetType(ParamTypes...), VarTypes...> : public TDelegateInstance<RetType(ParamTypes...)>
 {
+public:
+	RetType Execute(ParamTypes... Params) const final
+	{
+		return std::apply(
+			[&](const auto&... Vars) -> RetType { return static_cast<const Derived&>(*this).Invoke(std::forward<ParamTypes>(Params)..., Vars...); },
+			Payload);
+	}
+	std::unique_ptr<TDelegateInstance<RetType(ParamTypes...)>> Clone() const final
+	{
+		return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+	}
+
 protected:
 	explicit TPayloadDelegateInstance(VarTypes... Vars) : Payload(std::move(Vars)...) {}
 
+private:
 	std::tuple<VarTypes...> Payload;
 };
 
@@ -52,26 +68,17 @@ class TBaseRawMethodDelegateInstance;
 
 template <typename UserClass, typename MethodType, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseRawMethodDelegateInstance<UserClass, MethodType, RetType(ParamTypes...), VarTypes...> final
-	: public TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>
+	: public TPayloadDelegateInstance<TBaseRawMethodDelegateInstance<UserClass, MethodType, RetType(ParamTypes...), VarTypes...>,
+		  RetType(ParamTypes...), VarTypes...>
 {
-	using Super = TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>;
-
 public:
 	TBaseRawMethodDelegateInstance(UserClass* InObject, MethodType InMethod, VarTypes... Vars)
-		: Super(std::move(Vars)...), Object(InObject), Method(InMethod) {}
+		: TBaseRawMethodDelegateInstance::TPayloadDelegateInstance(std::move(Vars)...), Object(InObject), Method(InMethod) {}
 
-	RetType Execute(ParamTypes... Params) const override
-	{
-		return std::apply(
-			[&](const auto&... Vars) -> RetType { return std::invoke(Method, Object, std::forward<ParamTypes>(Params)..., Vars...); },
-			this->Payload);
-	}
+	template <typename... ArgTypes>
+	RetType Invoke(ArgTypes&&... Args) const { return std::invoke(Method, Object, std::forward<ArgTypes>(Args)...); }
 	bool IsSafeToExecute() const override { return Object != nullptr; }
 	bool HasSameObject(const void* InObject) const override { return Object == InObject; }
-	std::unique_ptr<TDelegateInstance<RetType(ParamTypes...)>> Clone() const override
-	{
-		return std::make_unique<TBaseRawMethodDelegateInstance>(*this);
-	}
 
 private:
 	UserClass* Object;
@@ -84,27 +91,21 @@ class TBaseSPMethodDelegateInstance;
 
 template <typename UserClass, ESPMode Mode, typename MethodType, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseSPMethodDelegateInstance<UserClass, Mode, MethodType, RetType(ParamTypes...), VarTypes...> final
-	: public TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>
+	: public TPayloadDelegateInstance<TBaseSPMethodDelegateInstance<UserClass, Mode, MethodType, RetType(ParamTypes...), VarTypes...>,
+		  RetType(ParamTypes...), VarTypes...>
 {
-	using Super = TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>;
-
 public:
 	TBaseSPMethodDelegateInstance(const TSharedPtr<UserClass, Mode>& InObject, MethodType InMethod, VarTypes... Vars)
-		: Super(std::move(Vars)...), Object(InObject), Method(InMethod) {}
+		: TBaseSPMethodDelegateInstance::TPayloadDelegateInstance(std::move(Vars)...), Object(InObject), Method(InMethod) {}
 
-	RetType Execute(ParamTypes... Params) const override
+	template <typename... ArgTypes>
+	RetType Invoke(ArgTypes&&... Args) const
 	{
 		const TSharedPtr<UserClass, Mode> Pinned = Object.Pin();
-		return std::apply(
-			[&](const auto&... Vars) -> RetType { return std::invoke(Method, Pinned.Get(), std::forward<ParamTypes>(Params)..., Vars...); },
-			this->Payload);
+		return std::invoke(Method, Pinned.Get(), std::forward<ArgTypes>(Args)...);
 	}
 	bool IsSafeToExecute() const override { return Object.IsValid(); }
 	bool HasSameObject(const void* InObject) const override { return Object.Pin().Get() == InObject; }
-	std::unique_ptr<TDelegateInstance<RetType(ParamTypes...)>> Clone() const override
-	{
-		return std::make_unique<TBaseSPMethodDelegateInstance>(*this);
-	}
 
 private:
 	TWeakPtr<UserClass, Mode> Object;
@@ -120,27 +121,17 @@ class TBaseUObjectMethodDelegateInstance;
 
 template <typename UserClass, typename MethodType, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseUObjectMethodDelegateInstance<UserClass, MethodType, RetType(ParamTypes...), VarTypes...> final
-	: public TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>
+	: public TPayloadDelegateInstance<TBaseUObjectMethodDelegateInstance<UserClass, MethodType, RetType(ParamTypes...), VarTypes...>,
+		  RetType(ParamTypes...), VarTypes...>
 {
-	using Super = TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>;
-
 public:
 	TBaseUObjectMethodDelegateInstance(UserClass* InObject, MethodType InMethod, VarTypes... Vars)
-		: Super(std::move(Vars)...), Object(InObject), Method(InMethod) {}
+		: TBaseUObjectMethodDelegateInstance::TPayloadDelegateInstance(std::move(Vars)...), Object(InObject), Method(InMethod) {}
 
-	RetType Execute(ParamTypes... Params) const override
-	{
-		UserClass* Target = Object.Get();
-		return std::apply(
-			[&](const auto&... Vars) -> RetType { return std::invoke(Method, Target, std::forward<ParamTypes>(Params)..., Vars...); },
-			this->Payload);
-	}
+	template <typename... ArgTypes>
+	RetType Invoke(ArgTypes&&... Args) const { return std::invoke(Method, Object.Get(), std::forward<ArgTypes>(Args)...); }
 	bool IsSafeToExecute() const override { return Object.Get() != nullptr; }
 	bool HasSameObject(const void* InObject) const override { return Object.Get() == InObject; }
-	std::unique_ptr<TDelegateInstance<RetType(ParamTypes...)>> Clone() const override
-	{
-		return std::make_unique<TBaseUObjectMethodDelegateInstance>(*this);
-	}
 
 private:
 	TWeakObjectPtr<UserClass> Object;
@@ -153,25 +144,17 @@ class TBaseFunctorDelegateInstance;
 
 template <typename FunctorType, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseFunctorDelegateInstance<FunctorType, RetType(ParamTypes...), VarTypes...> final
-	: public TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>
+	: public TPayloadDelegateInstance<TBaseFunctorDelegateInstance<FunctorType, RetType(ParamTypes...), VarTypes...>,
+		  RetType(ParamTypes...), VarTypes...>
 {
-	using Super = TPayloadDelegateInstance<RetType(ParamTypes...), VarTypes...>;
-
 public:
-	TBaseFunctorDelegateInstance(FunctorType InFunctor, VarTypes... Vars) : Super(std::move(Vars)...), Functor(std::move(InFunctor)) {}
+	TBaseFunctorDelegateInstance(FunctorType InFunctor, VarTypes... Vars)
+		: TBaseFunctorDelegateInstance::TPayloadDelegateInstance(std::move(Vars)...), Functor(std::move(InFunctor)) {}
 
-	RetType Execute(ParamTypes... Params) const override
-	{
-		return std::apply(
-			[&](const auto&... Vars) -> RetType { return std::invoke(Functor, std::forward<ParamTypes>(Params)..., Vars...); },
-			this->Payload);
-	}
+	template <typename... ArgTypes>
+	RetType Invoke(ArgTypes&&... Args) const { return std::invoke(Functor, std::forward<ArgTypes>(Args)...); }
 	bool IsSafeToExecute() const override { return true; }
 	bool HasSameObject(const void*) const override { return false; }
-	std::unique_ptr<TDelegateInstance<RetType(ParamTypes...)>> Clone() const override
-	{
-		return std::make_unique<TBaseFunctorDelegateInstance>(*this);
-	}
 
 private:
 	// mutable: a lambda with state may change it when called, as a bound lambda may in the engine.
