@@ -123,9 +123,22 @@ namespace
 		SetBytes(State, W);
 	}
 
-	BENCHMARK(BM_RawWrite)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-	BENCHMARK(BM_SaveStringToFile)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-	BENCHMARK(BM_SaveArrayText)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+	BENCHMARK(BM_RawWrite)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+	BENCHMARK(BM_SaveStringToFile)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+	BENCHMARK(BM_SaveArrayText)->ArgName("wide")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+	// The first calls pay for memory the process has never touched (several times a steady call
+	// here); one of each before measuring keeps that out of every row alike.
+	void WarmUp()
+	{
+		for (bool bWide : {false, true})
+		{
+			const FWorkload& W = Workload(bWide);
+			RawWrite(FilePath("raw.txt"), W.Bytes);
+			FFileHelper::SaveStringToFile(W.Content, *FromUtf8(FilePath("helper.txt")));
+			FTextFileManagerAccess::SaveArrayText(FromUtf8(Directory()), TEXT("lines.txt"), W.Lines, true);
+		}
+	}
 
 	/** Keeps each run's time so the ratios can be printed after the table. */
 	class FRatioReporter : public benchmark::ConsoleReporter
@@ -133,7 +146,7 @@ namespace
 	public:
 		void ReportRuns(const std::vector<Run>& Runs) override
 		{
-			for (const Run& R : Runs) Times[R.benchmark_name()] = R.GetAdjustedRealTime();
+			for (const Run& R : Runs) Times[R.run_name.function_name + "/" + R.run_name.args] = R.GetAdjustedRealTime();
 			ConsoleReporter::ReportRuns(Runs);
 		}
 		std::map<std::string, double> Times;
@@ -165,16 +178,17 @@ int main(int argc, char** argv)
 	Directory() = Temp;
 
 	benchmark::Initialize(&argc, argv);
+	WarmUp();
 	FRatioReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);
 
 	std::printf("\nThroughput against one write() of the same prepared bytes (1.00 = as fast):\n");
 	for (const char* Arg : {"wide:0", "wide:1"})
 	{
-		const double Raw = Reporter.Times[std::string("BM_RawWrite/") + Arg + "/real_time"];
+		const double Raw = Reporter.Times[std::string("BM_RawWrite/") + Arg];
 		for (const char* Name : {"BM_SaveStringToFile", "BM_SaveArrayText"})
 		{
-			const double Ours = Reporter.Times[std::string(Name) + "/" + Arg + "/real_time"];
+			const double Ours = Reporter.Times[std::string(Name) + "/" + Arg];
 			if (Raw > 0 && Ours > 0) std::printf("  %-20s %s  %.2fx\n", Name, Arg, Raw / Ours);
 		}
 	}

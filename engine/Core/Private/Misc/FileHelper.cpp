@@ -4,36 +4,58 @@
 #include <bit>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 	static_assert(std::endian::native == std::endian::little, "UTF-16LE is written straight from the text's storage");
 
-	// Fixed-size inner loops let the compiler turn the scan and the narrowing into vector code.
-	constexpr size_t Block = 32;
 	// The narrowed bytes go out through one buffer of at most this size, reused for each write.
 	constexpr size_t MaxAnsiChunk = size_t(1) << 20;
 
+#if defined(__SSE2__)
+	// Eight units to a register; the scan and the narrowing run at memory speed.
+	__m128i Load8(const TCHAR* Units) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Units)); }
+
 	bool IsPureAnsi(const TCHAR* Units, size_t Count)
 	{
+		const __m128i AboveAnsi = _mm_set1_epi16(int16(0xFF80));
 		size_t Index = 0;
-		for (; Index + Block <= Count; Index += Block)
+		for (; Index + 32 <= Count; Index += 32)
 		{
-			TCHAR Bits = 0;
-			for (size_t K = 0; K < Block; ++K) Bits |= Units[Index + K];
-			if (Bits > 0x7F) return false;
+			const __m128i Bits = _mm_or_si128(_mm_or_si128(Load8(Units + Index), Load8(Units + Index + 8)),
+				_mm_or_si128(Load8(Units + Index + 16), Load8(Units + Index + 24)));
+			const __m128i High = _mm_and_si128(Bits, AboveAnsi);
+			if (_mm_movemask_epi8(_mm_cmpeq_epi8(High, _mm_setzero_si128())) != 0xFFFF) return false;
 		}
+		for (; Index < Count; ++Index)
+			if (Units[Index] > 0x7F) return false;
+		return true;
+	}
+
+	// Only for units up to 0x7F, which the saturating pack keeps as they are.
+	void Narrow(uint8* Out, const TCHAR* Units, size_t Count)
+	{
+		size_t Index = 0;
+		for (; Index + 16 <= Count; Index += 16)
+			_mm_storeu_si128(reinterpret_cast<__m128i*>(Out + Index), _mm_packus_epi16(Load8(Units + Index), Load8(Units + Index + 8)));
+		for (; Index < Count; ++Index) Out[Index] = uint8(Units[Index]);
+	}
+#else
+	bool IsPureAnsi(const TCHAR* Units, size_t Count)
+	{
 		TCHAR Bits = 0;
-		for (; Index < Count; ++Index) Bits |= Units[Index];
+		for (size_t Index = 0; Index < Count; ++Index) Bits |= Units[Index];
 		return Bits <= 0x7F;
 	}
 
 	void Narrow(uint8* Out, const TCHAR* Units, size_t Count)
 	{
-		size_t Index = 0;
-		for (; Index + Block <= Count; Index += Block)
-			for (size_t K = 0; K < Block; ++K) Out[Index + K] = uint8(Units[Index + K]);
-		for (; Index < Count; ++Index) Out[Index] = uint8(Units[Index]);
+		for (size_t Index = 0; Index < Count; ++Index) Out[Index] = uint8(Units[Index]);
 	}
+#endif
 
 	bool WriteAnsi(IFileHandle& File, const TCHAR* Units, size_t Count)
 	{

@@ -58,6 +58,30 @@ TEST(FileHelperTest, SaveStringToFileReportsEveryWriteAndCloseFailure)
 	}
 }
 
+// The scan and the narrowing work on blocks of units; one unit above 0x7F must be seen wherever it
+// stands, and every unit up to 0x7F must come out as its own byte.
+TEST(FileHelperTest, OneUnitAbove0x7FAnywhereSwitchesTheWholeText)
+{
+	FScopedTempDir Temp;
+	const FString Path = FromUtf8(Temp / "f.txt");
+	std::u16string Units;
+	for (int32 I = 0; I < 300; ++I) Units.push_back(TCHAR(I % 128));
+	const std::string Ascii(Units.begin(), Units.end());
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(Units), *Path));
+	EXPECT_EQ(ReadBytes(Temp / "f.txt"), Ascii);
+
+	for (size_t Position : {0, 7, 8, 15, 16, 31, 32, 33, 63, 64, 298, 299})
+	{
+		SCOPED_TRACE(Position);
+		std::u16string Wide = Units;
+		Wide[Position] = u'\u0080';
+		std::string Expected = "\xFF\xFE";
+		for (TCHAR Unit : Wide) { Expected.push_back(char(Unit & 0xFF)); Expected.push_back(char(Unit >> 8)); }
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(Wide), *Path));
+		EXPECT_EQ(ReadBytes(Temp / "f.txt"), Expected);
+	}
+}
+
 TEST(FileHelperTest, EmptyTextClosesAZeroByteFileWithoutWriting)
 {
 	FScopedTempDir Temp;
