@@ -65,8 +65,12 @@ bool FModuleManager::UnloadModule(const FName& Name)
 	if (Index == INDEX_NONE) return false;
 	IModuleInterface* Module = LoadedModules[Index].Module.get();
 	Module->ShutdownModule();
-	// Looked up again: shutdown may have loaded or unloaded other modules.
-	LoadedModules.RemoveAt(FindLoaded(Name));
+	// Looked up again: shutdown may have loaded or unloaded modules, this one included.
+	const int32 After = FindLoaded(Name);
+	if (After == INDEX_NONE) return true;
+	// Destroyed after it has left the list, so its destructor sees a consistent manager.
+	const std::unique_ptr<IModuleInterface> Doomed = std::move(LoadedModules[After].Module);
+	LoadedModules.RemoveAt(After);
 	return true;
 }
 
