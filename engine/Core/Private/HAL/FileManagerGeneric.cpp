@@ -20,7 +20,7 @@ namespace
 
 			// The directory may be missing; the second open reports whatever else was wrong.
 			const FString Directory = FPaths::GetPath(FPaths::ConvertRelativePathToFull(FString(Filename)));
-			PlatformFile.CreateDirectoryTree(*Directory);
+			if (!Directory.IsEmpty()) PlatformFile.CreateDirectoryTree(*Directory);
 			return PlatformFile.OpenWrite(Filename);
 		}
 	};
