@@ -1,15 +1,15 @@
 #include "ProjectDescriptor.h"
 
 #include "Containers/StringConv.h"
-#include "JsonLite.h"
 #include "Misc/Paths.h"
+#include "Serialization/JsonSerializer.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace
 {
-	std::shared_ptr<FJsonLiteValue> ReadJsonFile(const FString& Path, FString& OutError)
+	TSharedPtr<FJsonObject> ReadJsonFile(const FString& Path, FString& OutError)
 	{
 		std::ifstream In(ToUtf8(Path), std::ios::binary);
 		if (!In)
@@ -19,34 +19,49 @@ namespace
 		}
 		std::ostringstream Bytes;
 		Bytes << In.rdbuf();
-		FString ParseError;
-		auto Root = ParseJsonLite(Bytes.str(), ParseError);
-		if (!Root)
-			OutError = Path + TEXT(" is not valid JSON (") + ParseError + TEXT(")");
-		else if (Root->Kind != FJsonLiteValue::EKind::Object)
-			OutError = Path + TEXT(" does not hold a JSON object");
-		return OutError.IsEmpty() ? Root : nullptr;
+		const TSharedRef<TJsonReader<>> Reader = TJsonReaderFactory<>::Create(FromUtf8(Bytes.str()));
+		TSharedPtr<FJsonObject> Root;
+		if (!FJsonSerializer::Deserialize(Reader, Root) || !Root.IsValid())
+		{
+			OutError = Path + TEXT(" is not a JSON object (") + Reader->GetErrorMessage() + TEXT(")");
+			return nullptr;
+		}
+		return Root;
 	}
 
-	// Appends the "Name" of each entry of the "Modules" array; false when an entry has none.
-	bool AddModules(const FJsonLiteValue& Descriptor, const FString& Path, FProjectModuleList& Out)
+	// The entries of the array member Name (none when it is missing); false when it is not an array of objects.
+	bool GetEntries(const FJsonObject& Descriptor, const TCHAR* Name, TArray<TSharedPtr<FJsonObject>>& OutEntries)
 	{
-		const FJsonLiteValue* Modules = Descriptor.Find(TEXT("Modules"));
-		if (!Modules) return true;
-		if (Modules->Kind != FJsonLiteValue::EKind::Array)
+		const TSharedPtr<FJsonValue> Value = Descriptor.TryGetField(FString(Name));
+		if (!Value.IsValid()) return true;
+		if (Value->Type != EJson::Array) return false;
+		for (const TSharedPtr<FJsonValue>& Item : Value->AsArray())
 		{
-			Out.Error = Path + TEXT(": \"Modules\" is not an array");
+			TSharedPtr<FJsonObject> Entry = Item.IsValid() ? Item->AsObject() : nullptr;
+			if (!Entry.IsValid()) return false;
+			OutEntries.Add(Entry);
+		}
+		return true;
+	}
+
+	// Appends the "Name" of each entry of "Modules"; false (with Out.Error) on a malformed list.
+	bool AddModules(const FJsonObject& Descriptor, const FString& Path, FProjectModuleList& Out)
+	{
+		TArray<TSharedPtr<FJsonObject>> Modules;
+		if (!GetEntries(Descriptor, TEXT("Modules"), Modules))
+		{
+			Out.Error = Path + TEXT(": \"Modules\" is not an array of objects");
 			return false;
 		}
-		for (const auto& Entry : Modules->Items)
+		for (const TSharedPtr<FJsonObject>& Entry : Modules)
 		{
-			const FJsonLiteValue* Name = Entry->Find(TEXT("Name"));
-			if (!Name || Name->Kind != FJsonLiteValue::EKind::String || Name->Text.IsEmpty())
+			const TSharedPtr<FJsonValue> Name = Entry->TryGetField(FString(TEXT("Name")));
+			if (!Name.IsValid() || Name->Type != EJson::String || Name->AsString().IsEmpty())
 			{
 				Out.Error = Path + TEXT(": a module entry has no \"Name\"");
 				return false;
 			}
-			Out.Modules.Add(FName(Name->Text));
+			Out.Modules.Add(FName(Name->AsString()));
 		}
 		return true;
 	}
@@ -55,35 +70,34 @@ namespace
 FProjectModuleList ReadProjectModules(const FString& DescriptorPath)
 {
 	FProjectModuleList Out;
-	const auto Project = ReadJsonFile(DescriptorPath, Out.Error);
-	if (!Project) return Out;
+	const TSharedPtr<FJsonObject> Project = ReadJsonFile(DescriptorPath, Out.Error);
+	if (!Project.IsValid()) return Out;
 
-	if (const FJsonLiteValue* Plugins = Project->Find(TEXT("Plugins")))
+	TArray<TSharedPtr<FJsonObject>> Plugins;
+	if (!GetEntries(*Project, TEXT("Plugins"), Plugins))
 	{
-		if (Plugins->Kind != FJsonLiteValue::EKind::Array)
+		Out.Error = DescriptorPath + TEXT(": \"Plugins\" is not an array of objects");
+		return Out;
+	}
+	for (const TSharedPtr<FJsonObject>& Entry : Plugins)
+	{
+		const TSharedPtr<FJsonValue> Name = Entry->TryGetField(FString(TEXT("Name")));
+		if (!Name.IsValid() || Name->Type != EJson::String || Name->AsString().IsEmpty())
 		{
-			Out.Error = DescriptorPath + TEXT(": \"Plugins\" is not an array");
+			Out.Error = DescriptorPath + TEXT(": a plug-in entry has no \"Name\"");
 			return Out;
 		}
-		for (const auto& Entry : Plugins->Items)
+		const TSharedPtr<FJsonValue> Enabled = Entry->TryGetField(FString(TEXT("Enabled")));
+		if (!Enabled.IsValid() || Enabled->Type != EJson::Boolean || !Enabled->AsBool()) continue;
+		const FString PluginName = Name->AsString();
+		const FString PluginPath = FPaths::GetPath(DescriptorPath) + TEXT("/Plugins/") + PluginName + TEXT("/") + PluginName + TEXT(".uplugin");
+		const TSharedPtr<FJsonObject> Plugin = ReadJsonFile(PluginPath, Out.Error);
+		if (!Plugin.IsValid())
 		{
-			const FJsonLiteValue* Name = Entry->Find(TEXT("Name"));
-			const FJsonLiteValue* Enabled = Entry->Find(TEXT("Enabled"));
-			if (!Name || Name->Kind != FJsonLiteValue::EKind::String || Name->Text.IsEmpty())
-			{
-				Out.Error = DescriptorPath + TEXT(": a plug-in entry has no \"Name\"");
-				return Out;
-			}
-			if (!Enabled || Enabled->Kind != FJsonLiteValue::EKind::Bool || !Enabled->Bool) continue;
-			const FString PluginPath = FPaths::GetPath(DescriptorPath) + TEXT("/Plugins/") + Name->Text + TEXT("/") + Name->Text + TEXT(".uplugin");
-			const auto Plugin = ReadJsonFile(PluginPath, Out.Error);
-			if (!Plugin)
-			{
-				Out.Error = DescriptorPath + TEXT(": the plug-in '") + Name->Text + TEXT("' that the project enables was not found: ") + Out.Error;
-				return Out;
-			}
-			if (!AddModules(*Plugin, PluginPath, Out)) return Out;
+			Out.Error = DescriptorPath + TEXT(": the plug-in '") + PluginName + TEXT("' that the project enables was not found: ") + Out.Error;
+			return Out;
 		}
+		if (!AddModules(*Plugin, PluginPath, Out)) return Out;
 	}
 	if (!AddModules(*Project, DescriptorPath, Out)) return Out;
 	Out.bOk = true;

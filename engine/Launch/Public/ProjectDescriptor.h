@@ -8,9 +8,7 @@
  * The modules a project's descriptor (a .uproject file) asks boot to load: the modules of each
  * enabled plug-in it lists under "Plugins" (each read from
  * <project dir>/Plugins/<Name>/<Name>.uplugin), then its own "Modules", in the files' order.
- *
- * The JSON is read by a minimal reader of its own (see JsonLite.h); the engine's Json module
- * comes later and can take its place.
+ * An entry without "Enabled": true is skipped.
  */
 struct FProjectModuleList
 {
