@@ -44,6 +44,15 @@ namespace
 		return true;
 	}
 
+	// The entry's "Name": a non-empty text.
+	bool GetName(const FJsonObject& Entry, FString& OutName)
+	{
+		const TSharedPtr<FJsonValue> Name = Entry.TryGetField(FString(TEXT("Name")));
+		if (!Name.IsValid() || Name->Type != EJson::String || Name->AsString().IsEmpty()) return false;
+		OutName = Name->AsString();
+		return true;
+	}
+
 	// Appends the "Name" of each entry of "Modules"; false (with Out.Error) on a malformed list.
 	bool AddModules(const FJsonObject& Descriptor, const FString& Path, FProjectModuleList& Out)
 	{
@@ -55,13 +64,13 @@ namespace
 		}
 		for (const TSharedPtr<FJsonObject>& Entry : Modules)
 		{
-			const TSharedPtr<FJsonValue> Name = Entry->TryGetField(FString(TEXT("Name")));
-			if (!Name.IsValid() || Name->Type != EJson::String || Name->AsString().IsEmpty())
+			FString Name;
+			if (!GetName(*Entry, Name))
 			{
 				Out.Error = Path + TEXT(": a module entry has no \"Name\"");
 				return false;
 			}
-			Out.Modules.Add(FName(Name->AsString()));
+			Out.Modules.Add(FName(Name));
 		}
 		return true;
 	}
@@ -81,15 +90,14 @@ FProjectModuleList ReadProjectModules(const FString& DescriptorPath)
 	}
 	for (const TSharedPtr<FJsonObject>& Entry : Plugins)
 	{
-		const TSharedPtr<FJsonValue> Name = Entry->TryGetField(FString(TEXT("Name")));
-		if (!Name.IsValid() || Name->Type != EJson::String || Name->AsString().IsEmpty())
+		FString PluginName;
+		if (!GetName(*Entry, PluginName))
 		{
 			Out.Error = DescriptorPath + TEXT(": a plug-in entry has no \"Name\"");
 			return Out;
 		}
 		const TSharedPtr<FJsonValue> Enabled = Entry->TryGetField(FString(TEXT("Enabled")));
 		if (!Enabled.IsValid() || Enabled->Type != EJson::Boolean || !Enabled->AsBool()) continue;
-		const FString PluginName = Name->AsString();
 		const FString PluginPath = FPaths::GetPath(DescriptorPath) + TEXT("/Plugins/") + PluginName + TEXT("/") + PluginName + TEXT(".uplugin");
 		const TSharedPtr<FJsonObject> Plugin = ReadJsonFile(PluginPath, Out.Error);
 		if (!Plugin.IsValid())
