@@ -63,19 +63,6 @@ bool FUnixPlatformFile::FileExists(const TCHAR* Filename)
 	return Calls.Stat(ToSystemPath(Filename).c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
 }
 
-bool FUnixPlatformFile::DirectoryExists(const TCHAR* Directory)
-{
-	struct stat Info;
-	return Calls.Stat(ToSystemPath(Directory).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
-}
-
-bool FUnixPlatformFile::CreateDirectory(const TCHAR* Directory)
-{
-	const std::string Path = ToSystemPath(Directory);
-	struct stat Info;
-	return Calls.Mkdir(Path.c_str(), 0777) == 0 || (Calls.Stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode));
-}
-
 bool FUnixPlatformFile::CreateDirectoryTree(const TCHAR* Directory)
 {
 	const std::string Path = ToSystemPath(Directory);

@@ -27,10 +27,6 @@ public:
 
 	/** True only when a file, not a directory, exists at the path. */
 	virtual bool FileExists(const TCHAR* Filename) = 0;
-	/** True only when a directory exists at the path. */
-	virtual bool DirectoryExists(const TCHAR* Directory) = 0;
-	/** Creates one directory; true when it exists afterwards. */
-	virtual bool CreateDirectory(const TCHAR* Directory) = 0;
 	/** Creates the directory with every missing parent; true when it exists afterwards. Directories
 	 * made before a failure remain. */
 	virtual bool CreateDirectoryTree(const TCHAR* Directory) = 0;

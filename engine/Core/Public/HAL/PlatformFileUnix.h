@@ -15,8 +15,6 @@ public:
 	explicit FUnixPlatformFile(FPlatformFileCalls& InCalls = FPlatformFileCalls::Real()) : Calls(InCalls) {}
 
 	bool FileExists(const TCHAR* Filename) override;
-	bool DirectoryExists(const TCHAR* Directory) override;
-	bool CreateDirectory(const TCHAR* Directory) override;
 	bool CreateDirectoryTree(const TCHAR* Directory) override;
 	std::unique_ptr<IFileHandle> OpenWrite(const TCHAR* Filename) override;
 

@@ -17,20 +17,19 @@ TEST(PlatformFileTest, FileExistsIsTrueOnlyForAFile)
 	FScopedTempDir Temp;
 	ASSERT_TRUE(WriteBytes(Temp / "file.txt", "x"));
 	ASSERT_EQ(mkdir((Temp / "dir").c_str(), 0777), 0);
-	struct Case { const char* Name; std::string Path; bool bFile; bool bDirectory; };
+	struct Case { const char* Name; std::string Path; bool bFile; };
 	const Case Cases[] = {
-		{"a file", Temp / "file.txt", true, false},
-		{"a file, backslash separators", Temp.Get() + "\\\\file.txt", true, false},
-		{"a directory", Temp / "dir", false, true},
-		{"a directory with a trailing separator", Temp / "dir\\", false, true},
-		{"nothing", Temp / "missing.txt", false, false},
+		{"a file", Temp / "file.txt", true},
+		{"a file, backslash separators", Temp.Get() + "\\\\file.txt", true},
+		{"a directory", Temp / "dir", false},
+		{"a directory with a trailing separator", Temp / "dir\\", false},
+		{"nothing", Temp / "missing.txt", false},
 	};
 	FUnixPlatformFile PlatformFile;
 	for (const Case& C : Cases)
 	{
 		SCOPED_TRACE(C.Name);
 		EXPECT_EQ(PlatformFile.FileExists(*Text(C.Path)), C.bFile);
-		EXPECT_EQ(PlatformFile.DirectoryExists(*Text(C.Path)), C.bDirectory);
 	}
 }
 
