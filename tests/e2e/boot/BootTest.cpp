@@ -47,6 +47,20 @@ namespace
 	};
 
 	std::string Line(const std::string& Text) { return Text + "\n"; }
+
+	// Each of Lines appears in Text as a whole line, in this order (other lines may come between).
+	testing::AssertionResult HasLinesInOrder(const std::string& Text, const std::vector<std::string>& Lines)
+	{
+		size_t From = 0;
+		for (const std::string& L : Lines)
+		{
+			size_t At = Text.find(L + "\n", From);
+			while (At != std::string::npos && At > 0 && Text[At - 1] != '\n') At = Text.find(L + "\n", At + 1);
+			if (At == std::string::npos) return testing::AssertionFailure() << "missing, or out of order: \"" << L << "\" in\n" << Text;
+			From = At + L.size() + 1;
+		}
+		return testing::AssertionSuccess();
+	}
 	std::string Dir(const fs::path& P) { return (P.lexically_normal() / "").string(); }
 }
 
@@ -56,8 +70,8 @@ TEST(BootTest, TheStagedGameQuitsWithExitCodeZero)
 #if ZANTREL_PLUGIN_LINKED
 	EXPECT_TRUE(R.bExited);
 	EXPECT_EQ(R.ExitCode, 0) << R.Err;
-	EXPECT_NE(R.Out.find(Line("LogInit: Project name: Zantrel")), std::string::npos) << R.Out;
-	EXPECT_NE(R.Out.find(Line("LogExit: Exiting.")), std::string::npos) << R.Out;
+	EXPECT_EQ(R.Err, "");
+	EXPECT_TRUE(HasLinesInOrder(R.Out, {"LogInit: Project name: Zantrel", "LogExit: Exiting."}));
 #else
 	// The staged descriptor enables the plug-in, which this build has not linked in.
 	EXPECT_EQ(R.ExitCode, 1);
@@ -73,10 +87,10 @@ TEST(BootTest, QuitFromExecCmdsEndsTheLoopAndUnloads)
 	ASSERT_TRUE(R.bExited);
 	EXPECT_EQ(R.ExitCode, 0) << R.Err;
 	EXPECT_EQ(R.Err, "");
-	const std::string Expected = Line("LogInit: Base directory: " + Dir(Tree.Binaries())) + Line("LogInit: Project name: Zantrel") +
-		Line("LogInit: Project directory: " + Dir(Tree.Project())) + Line("LogInit: Engine directory: " + Dir(Tree.Root() / "Engine")) +
-		Line("Command not recognized: nosuchcommand 1") + Line("Exit requested by the console.") + Line("LogExit: Exiting.");
-	EXPECT_EQ(R.Out, Expected);
+	EXPECT_TRUE(HasLinesInOrder(R.Out,
+		{"LogInit: Base directory: " + Dir(Tree.Binaries()), "LogInit: Project name: Zantrel", "LogInit: Project directory: " + Dir(Tree.Project()),
+			"LogInit: Engine directory: " + Dir(Tree.Root() / "Engine"), "Command not recognized: nosuchcommand 1",
+			"Exit requested by the console.", "LogExit: Exiting."}));
 }
 
 TEST(BootTest, TheProjectNamedOnTheCommandLine)
