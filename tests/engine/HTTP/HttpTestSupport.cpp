@@ -8,7 +8,11 @@
 std::shared_ptr<FCompletion> RecordCompletion(IHttpRequest& Request)
 {
 	auto Completion = std::make_shared<FCompletion>();
-	Request.OnProcessRequestComplete().BindLambda([Completion](FHttpRequestPtr InRequest, FHttpResponsePtr InResponse, bool bSucceeded) {
+	// Weak: the record keeps the request, so a strong hold here would be a cycle.
+	Request.OnProcessRequestComplete().BindLambda([Weak = std::weak_ptr<FCompletion>(Completion)](
+		FHttpRequestPtr InRequest, FHttpResponsePtr InResponse, bool bSucceeded) {
+		const std::shared_ptr<FCompletion> Completion = Weak.lock();
+		if (!Completion) return;
 		++Completion->Calls;
 		Completion->bSucceeded = bSucceeded;
 		Completion->Request = InRequest;

@@ -22,7 +22,7 @@ struct FCompletion
 	std::thread::id Thread;
 };
 
-/** Binds Request's completion to a new record and returns it (shared with the binding). */
+/** Binds Request's completion to a new record and returns it; the binding holds it weakly. */
 std::shared_ptr<FCompletion> RecordCompletion(IHttpRequest& Request);
 
 /** A request to Url (single-byte text) with Verb, made by the HTTP module. */
