@@ -2,6 +2,7 @@
 
 #include "Containers/StringConv.h"
 #include "HAL/PlatformMisc.h"
+#include "Modules/ModuleManager.h"
 #include "ObjectSystemInternals.h"
 
 namespace ObjectConstruction
@@ -109,6 +110,7 @@ namespace
 		Entry.Size = Size;
 		Entry.Alignment = Alignment;
 		Entry.Checksum = Checksum;
+		Entry.ModulesRegisteredBefore = FModuleManager::Get().GetStaticallyLinkedModuleNames().Num();
 		FCompiledInRegistry::Get().Registrations.Add(Entry);
 	}
 

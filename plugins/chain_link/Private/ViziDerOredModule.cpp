@@ -1,0 +1,9 @@
+#include "ViziDerOredModule.h"
+
+void FViziDerOredModule::StartupModule()
+{
+}
+
+void FViziDerOredModule::ShutdownModule()
+{
+}
