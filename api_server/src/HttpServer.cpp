@@ -5,11 +5,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <boost/asio/executor_work_guard.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -37,6 +39,15 @@ std::string UpperCase(std::string text)
     return text;
 }
 
+std::vector<std::unique_ptr<asio::io_context>> MakeContexts(unsigned count)
+{
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (unsigned i = 0; i < std::max(1u, count); ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>(1));
+    }
+    return contexts;
+}
+
 HttpOutput PlainError(unsigned status, const std::string& message)
 {
     HttpOutput output = ErrorAnswer(ApiRequest{}, Failure{FailureKind::BadRequest, message});
@@ -47,7 +58,7 @@ HttpOutput PlainError(unsigned status, const std::string& message)
 } // namespace
 
 HttpServer::HttpServer(const Settings& settings, std::unique_ptr<ChainClient> chain)
-    : Config(settings), Service(settings, std::move(chain)), Io(static_cast<int>(settings.IoThreads)), Acceptor(Io),
+    : Config(settings), Service(settings, std::move(chain)), Io(MakeContexts(settings.IoThreads)), Acceptor(*Io[0]),
       Workers(settings.WorkerThreads)
 {
 }
@@ -91,12 +102,14 @@ std::unique_ptr<HttpServer> HttpServer::Create(const Settings& settings, std::st
 
 void HttpServer::Run()
 {
-    asio::co_spawn(Io, Listen(), asio::detached);
+    asio::co_spawn(*Io[0], Listen(), asio::detached);
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < Config.IoThreads; ++i) {
-        threads.emplace_back([this] { Io.run(); });
+    for (std::size_t i = 1; i < Io.size(); ++i) {
+        keepRunning.push_back(asio::make_work_guard(*Io[i])); // idle until the listener hands it a connection
+        threads.emplace_back([context = Io[i].get()] { context->run(); });
     }
-    Io.run();
+    Io[0]->run();
     for (auto& thread : threads) thread.join();
     // No I/O thread runs now: close the port so nobody connects to a server that will not answer.
     beast::error_code ignored;
@@ -106,20 +119,21 @@ void HttpServer::Run()
 void HttpServer::Stop()
 {
     Service.Abort();
-    Io.stop();
+    for (auto& context : Io) context->stop();
 }
 
 asio::awaitable<void> HttpServer::Listen()
 {
-    for (;;) {
+    for (std::size_t next = 0;; next = (next + 1) % Io.size()) {
         beast::error_code ec;
-        tcp::socket socket = co_await Acceptor.async_accept(asio::make_strand(Io), asio::redirect_error(asio::use_awaitable, ec));
+        tcp::socket socket = co_await Acceptor.async_accept(*Io[next], asio::redirect_error(asio::use_awaitable, ec));
         if (ec == asio::error::operation_aborted || !Acceptor.is_open()) {
             co_return;
         }
         if (ec) {
             continue; // e.g. out of descriptors for a moment: keep serving the others
         }
+        socket.set_option(tcp::no_delay(true), ec);
         const auto executor = socket.get_executor();
         asio::co_spawn(executor, Serve(std::move(socket)), asio::detached);
     }

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zantrel::api {
 
-// The HTTP server: keep-alive connections served by coroutines on the I/O threads; blocking chain
+// The HTTP server: keep-alive connections served by coroutines on the I/O threads (each connection
+// on one of them, in turn); blocking chain
 // and metadata work runs on a pool of worker threads, so one slow request holds up no other.
 class HttpServer {
 public:
@@ -41,7 +43,8 @@ private:
 
     Settings Config;
     ApiService Service;
-    boost::asio::io_context Io;
+    // One context per I/O thread: a connection lives on one thread and needs no locking.
+    std::vector<std::unique_ptr<boost::asio::io_context>> Io;
     boost::asio::ip::tcp::acceptor Acceptor;
     boost::asio::thread_pool Workers;
     std::uint16_t BoundPort = 0;
