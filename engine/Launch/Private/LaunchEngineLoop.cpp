@@ -1,6 +1,7 @@
 #include "LaunchEngineLoop.h"
 
 #include "Containers/Ticker.h"
+#include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "Misc/CoreGlobals.h"
@@ -8,6 +9,7 @@
 #include "Modules/ModuleManager.h"
 #include "ProjectDescriptor.h"
 #include "ProjectSelection.h"
+#include "UObject/UObjectGlobals.h"
 
 #include <thread>
 
@@ -53,12 +55,14 @@ void FEngineLoop::PreInit()
 			LowLevelFatalError(TEXT("The module '") + Name.ToString() + TEXT("' that the project lists could not be loaded"));
 	}
 
-	// Object system start-up: build the compiled-in types of the loaded modules here.
+	// Object system start-up: build the compiled-in types of the loaded modules.
+	ProcessNewlyLoadedUObjects();
 }
 
 void FEngineLoop::Init()
 {
 	// The world is made here, before the commands run.
+	CreateGameWorld();
 
 	FString ExecCmds;
 	if (FParse::Value(FCommandLine::Get(), TEXT("ExecCmds="), ExecCmds))
