@@ -2,8 +2,10 @@
 
 #include "Containers/StringConv.h"
 #include "FileTestSupport.h"
+#include "Modules/ModuleManager.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
+#include "UObject/Reflection.h"
 #include "UObject/Stack.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -18,6 +20,19 @@ namespace
 		ProcessNewlyLoadedUObjects();
 		return UTextFileManager::StaticClass()->FindFunctionByName(FName(TEXT("SaveArrayText")));
 	}
+}
+
+// The game module registers, then its class (both in the module's one unit).
+TEST(TextFileManagerReflectionTest, TheClassRegistersAfterTheGameModule)
+{
+	const int32 GameModule = FModuleManager::Get().GetStaticallyLinkedModuleNames().Find(FName(TEXT("Zantrel")));
+	ASSERT_NE(GameModule, INDEX_NONE);
+	const FCompiledInRegistration* Registration = GetCompiledInRegistrations().FindByPredicate([](const FCompiledInRegistration& R) {
+		return R.Kind == ECompiledInKind::Class && R.Name == FString(TEXT("UTextFileManager"));
+	});
+	ASSERT_NE(Registration, nullptr);
+	EXPECT_EQ(Registration->Package, FString(TEXT("/Script/Zantrel")));
+	EXPECT_GT(Registration->ModulesRegisteredBefore, GameModule);
 }
 
 TEST(TextFileManagerReflectionTest, ScriptsSeeTheClassAndItsOneFunctionAsDeclared)
