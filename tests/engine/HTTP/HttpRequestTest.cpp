@@ -172,6 +172,8 @@ TEST_F(FHttpTest, RefusedStartCompletesAtOnceWithoutResponse)
 		{"bad port", u"http://127.0.0.1:99999/", Keep},
 		{"HTTP switched off", Ok, [](IHttpRequest&, FHttpSettings& S) { S.bEnabled = false; }},
 		{"host not allowed", Ok, [](IHttpRequest&, FHttpSettings& S) { S.AllowedHosts = {TEXT("api.example")}; }},
+		{"allowed host as the user name only", FromUtf8("http://api.example@127.0.0.1:" + std::to_string(Server.GetPort()) + "/").Std(),
+			[](IHttpRequest&, FHttpSettings& S) { S.AllowedHosts = {TEXT("api.example")}; }},
 		{"verb with a space", Ok, [](IHttpRequest& R, FHttpSettings&) { R.SetVerb(TEXT("GET /x")); }},
 		{"verb with a line break", Ok, [](IHttpRequest& R, FHttpSettings&) { R.SetVerb(TEXT("GET\r\nX: y")); }},
 		{"header value with a line break", Ok, [](IHttpRequest& R, FHttpSettings&) { R.SetHeader(TEXT("X-A"), TEXT("a\r\nX-B: b")); }},
