@@ -24,6 +24,9 @@ public:
 	ENetRole GetLocalRole() const { return Role; }
 	/** Set by the world on spawning and by the network layer for replicated actors. */
 	void SetRole(ENetRole InRole) { Role = InRole; }
+	/** Whether a server replicates the actor's creation to its clients (off by default). */
+	bool GetIsReplicated() const { return bReplicates; }
+	void SetReplicates(bool bInReplicates) { bReplicates = bInReplicates; }
 	bool HasAuthority() const { return Role >= ROLE_Authority; }
 
 	/** The components whose owner this actor is, in the order they were made. */
@@ -45,5 +48,6 @@ public:
 
 private:
 	ENetRole Role = ROLE_Authority;
+	bool bReplicates = false;
 	TArray<UActorComponent*> OwnedComponents;
 };
