@@ -10,7 +10,7 @@
 bool UTextFileManager::SaveArrayText(FString SaveDirectory, FString FileName, TArray<FString> SaveText, bool AllowOverWriting)
 {
 	// Nothing is examined here: a trailing separator gives two in a row, which the path rules fold.
-	FString Path = SaveDirectory;
+	FString Path = std::move(SaveDirectory);
 	Path.Append("\\");
 	Path.Append(*FileName, FileName.Len());
 
