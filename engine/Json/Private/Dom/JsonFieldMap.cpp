@@ -6,7 +6,7 @@
 namespace
 {
 	// Up to this many members a linear scan beats hashing.
-	constexpr int32 ScanLimit = 8;
+	constexpr int32 ScanLimit = 16;
 
 	uint32 FoldedHash(std::u16string_view Name)
 	{
@@ -56,16 +56,16 @@ void FJsonFieldMap::InsertSlot(int32 PairIndex)
 	Slots[Slot] = PairIndex;
 }
 
-void FJsonFieldMap::RebuildSlots()
+void FJsonFieldMap::RebuildSlots(int32 Count)
 {
-	if (Pairs.Num() <= ScanLimit)
+	if (Count <= ScanLimit)
 	{
 		Slots.clear();
 		return;
 	}
 	// At most half full, so probes stay short and always end at a free slot.
 	size_t Size = 16;
-	while (Size < size_t(Pairs.Num()) * 2) Size *= 2;
+	while (Size < size_t(Count) * 2) Size *= 2;
 	Slots.assign(Size, INDEX_NONE);
 	for (int32 I = 0; I < Pairs.Num(); ++I) InsertSlot(I);
 }
@@ -83,7 +83,7 @@ TSharedPtr<FJsonValue>& FJsonFieldMap::Add(FString Name, TSharedPtr<FJsonValue> 
 	const int32 Index = Pairs.Add(PairType{std::move(Name), std::move(Value)});
 	if (Slots.empty() ? Pairs.Num() > ScanLimit : size_t(Pairs.Num()) * 2 > Slots.size())
 	{
-		RebuildSlots();
+		RebuildSlots(Pairs.Num());
 	}
 	else if (!Slots.empty())
 	{
@@ -109,8 +109,14 @@ int32 FJsonFieldMap::Remove(const FString& Name)
 	const int32 Index = IndexOf(Name.View());
 	if (Index == INDEX_NONE) return 0;
 	Pairs.RemoveAt(Index);
-	RebuildSlots();
+	RebuildSlots(Pairs.Num());
 	return 1;
+}
+
+void FJsonFieldMap::Reserve(int32 Count)
+{
+	Pairs.Reserve(Count);
+	if (Count > ScanLimit && size_t(Count) * 2 > Slots.size()) RebuildSlots(Count);
 }
 
 void FJsonFieldMap::Empty()

@@ -137,7 +137,8 @@ namespace
 		bool ParseObjectBody(TSharedPtr<FJsonObject>& Out)
 		{
 			if (!Enter()) return false;
-			TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+			// Members gather on a stack shared by all levels, so each object is sized once.
+			const int32 First = PendingMembers.Num();
 			SkipWhitespace();
 			if (P != End && *P == u'}')
 			{
@@ -156,13 +157,21 @@ namespace
 					++P;
 					TSharedPtr<FJsonValue> Value;
 					if (!ParseValue(Value)) return false;
-					Object->Values.Add(std::move(Name), std::move(Value));
+					PendingMembers.Add(FJsonFieldMap::PairType{std::move(Name), std::move(Value)});
 					SkipWhitespace();
 					if (P != End && *P == u',') { ++P; continue; }
 					if (P != End && *P == u'}') { ++P; break; }
 					return Fail("expected ',' or '}' after a member");
 				}
 			}
+			TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->Values.Reserve(PendingMembers.Num() - First);
+			for (int32 I = First; I < PendingMembers.Num(); ++I)
+			{
+				// Add replaces a member whose name matches: a later duplicate wins.
+				Object->Values.Add(std::move(PendingMembers[I].Key), std::move(PendingMembers[I].Value));
+			}
+			PendingMembers.SetNum(First);
 			--Depth;
 			Out = std::move(Object);
 			return true;
@@ -172,6 +181,7 @@ namespace
 		bool ParseArrayBody(TArray<TSharedPtr<FJsonValue>>& Out)
 		{
 			if (!Enter()) return false;
+			const int32 First = PendingElements.Num();
 			SkipWhitespace();
 			if (P != End && *P == u']')
 			{
@@ -183,13 +193,16 @@ namespace
 				{
 					TSharedPtr<FJsonValue> Element;
 					if (!ParseValue(Element)) return false;
-					Out.Add(std::move(Element));
+					PendingElements.Add(std::move(Element));
 					SkipWhitespace();
 					if (P != End && *P == u',') { ++P; continue; }
 					if (P != End && *P == u']') { ++P; break; }
 					return Fail("expected ',' or ']' after an element");
 				}
 			}
+			Out.Reserve(PendingElements.Num() - First);
+			for (int32 I = First; I < PendingElements.Num(); ++I) Out.Add(std::move(PendingElements[I]));
+			PendingElements.SetNum(First);
 			--Depth;
 			return true;
 		}
@@ -324,6 +337,8 @@ namespace
 		const TCHAR* P;
 		const TCHAR* const End;
 		int32 Depth = 0;
+		TArray<FJsonFieldMap::PairType> PendingMembers;
+		TArray<TSharedPtr<FJsonValue>> PendingElements;
 		const char* ErrorWhat = "";
 		const TCHAR* ErrorAt = nullptr;
 	};

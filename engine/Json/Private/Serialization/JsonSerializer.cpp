@@ -40,7 +40,8 @@ int32 FJsonSerializer::EstimateValue(const FJsonValue* Value, int32 Depth, int32
 		return int32(Total);
 	}
 	case EJson::Object:
-		if (const TSharedPtr<FJsonObject> Inner = Value->AsObject()) return EstimateObject(*Inner, Depth, LineOverhead);
+		if (const TSharedPtr<FJsonObject>* Inner = nullptr; Value->TryGetObject(Inner) && Inner->IsValid())
+			return EstimateObject(**Inner, Depth, LineOverhead);
 		return NumberGuess;
 	default:
 		return NumberGuess;

@@ -39,6 +39,8 @@ public:
 	/** Removes the member (keeping the order of the others); returns 1 if there was one, else 0. */
 	int32 Remove(const FString& Name);
 	void Empty();
+	/** Makes room for Count members in all, so that adding that many allocates nothing more. */
+	void Reserve(int32 Count);
 
 	auto begin() { return Pairs.begin(); }
 	auto end() { return Pairs.end(); }
@@ -48,7 +50,8 @@ public:
 private:
 	int32 IndexOf(std::u16string_view Name) const;
 	void InsertSlot(int32 PairIndex);
-	void RebuildSlots();
+	/** Sizes the table for Count members (none for a small object) and fills it from Pairs. */
+	void RebuildSlots(int32 Count);
 
 	TArray<PairType> Pairs;
 	// Open-addressed table of indices into Pairs (INDEX_NONE marks a free slot); used only once

@@ -10,8 +10,7 @@ struct TCondensedJsonPrintPolicy
 {
 	static_assert(std::is_same_v<CharType, TCHAR>, "JSON is written as TCHAR text");
 
-	static void WriteLineTerminator(FString&) {}
-	static void WriteTabs(FString&, int32) {}
+	static void WriteLineStart(FString&, int32) {}
 	static void WriteSpace(FString&) {}
 	static constexpr int32 LineOverhead = 0;
 };

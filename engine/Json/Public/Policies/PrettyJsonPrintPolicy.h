@@ -13,10 +13,13 @@ struct TPrettyJsonPrintPolicy
 {
 	static_assert(std::is_same_v<CharType, TCHAR>, "JSON is written as TCHAR text");
 
-	static void WriteLineTerminator(FString& Out) { Out.Append(TEXT("\r\n"), 2); }
-	static void WriteTabs(FString& Out, int32 Count)
+	/** CR LF and Level tabs. */
+	static void WriteLineStart(FString& Out, int32 Level)
 	{
-		for (int32 I = 0; I < Count; ++I) Out.AppendChar(u'\t');
+		static constexpr TCHAR Line[] = u"\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+		constexpr int32 MaxTabs = int32(sizeof(Line) / sizeof(TCHAR)) - 3;
+		Out.Append(Line, 2 + (Level < MaxTabs ? Level : MaxTabs));
+		for (int32 I = MaxTabs; I < Level; ++I) Out.AppendChar(u'\t');
 	}
 	static void WriteSpace(FString& Out) { Out.AppendChar(u' '); }
 	/** Characters around one nesting level and one member, for reserving space ahead. */

@@ -67,9 +67,9 @@ private:
 			Writer.WriteArrayEnd();
 			return;
 		case EJson::Object:
-			if (const TSharedPtr<FJsonObject> Inner = Value->AsObject())
+			if (const TSharedPtr<FJsonObject>* Inner = nullptr; Value->TryGetObject(Inner) && Inner->IsValid())
 			{
-				WriteObject(Writer, Identifier, *Inner);
+				WriteObject(Writer, Identifier, **Inner);
 				return;
 			}
 			break;

@@ -27,7 +27,7 @@ public:
 		return MakeShared<TJsonWriter>(Stream, InitialIndentLevel);
 	}
 
-	TJsonWriter(FString* InStream, int32 InitialIndentLevel) : Stream(InStream), IndentBase(InitialIndentLevel)
+	TJsonWriter(FString* InStream, int32 InitialIndentLevel) : Stream(InStream), IndentBase(InitialIndentLevel > 0 ? InitialIndentLevel : 0)
 	{
 		if (!Stream) Fail(TEXT("no text to write into"));
 		Scopes.Reserve(16);
@@ -113,8 +113,7 @@ private:
 		if (Scope.Kind == EScope::Array && Identifier) return Fail(TEXT("an array element with a name"));
 		if (Scope.bHasItems) Stream->AppendChar(u',');
 		Scope.bHasItems = true;
-		PrintPolicy::WriteLineTerminator(*Stream);
-		PrintPolicy::WriteTabs(*Stream, IndentBase + Scopes.Num());
+		PrintPolicy::WriteLineStart(*Stream, IndentBase + Scopes.Num());
 		if (Identifier)
 		{
 			JsonText::AppendQuoted(*Stream, Identifier->View());
@@ -136,11 +135,7 @@ private:
 		if (bClosed) { Fail(TEXT("written after Close")); return; }
 		if (Scopes.IsEmpty() || Scopes.Last().Kind != Kind) { Fail(TEXT("an end without its start")); return; }
 		const bool bHadItems = Scopes.Pop().bHasItems;
-		if (bHadItems)
-		{
-			PrintPolicy::WriteLineTerminator(*Stream);
-			PrintPolicy::WriteTabs(*Stream, IndentBase + Scopes.Num());
-		}
+		if (bHadItems) PrintPolicy::WriteLineStart(*Stream, IndentBase + Scopes.Num());
 		Stream->AppendChar(Kind == EScope::Object ? u'}' : u']');
 	}
 

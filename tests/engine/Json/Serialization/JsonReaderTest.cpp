@@ -108,6 +108,14 @@ TEST(JsonReaderTest, LaterDuplicateNameReplacesTheEarlierWhateverItsCase)
 	EXPECT_EQ(Object->Values.Num(), 2);
 	EXPECT_EQ(Object->GetStringField(TEXT("operationType")), FString(TEXT("uri")));
 	EXPECT_EQ(Object->GetStringField(TEXT("OPERATIONTYPE")), FString(TEXT("uri")));
+	// The same in an object large enough to be looked up by hash.
+	std::string Large = "{";
+	for (int32 I = 0; I < 40; ++I) Large += "\"member" + std::to_string(I) + "\":" + std::to_string(I) + ",";
+	const TSharedPtr<FJsonObject> LargeObject = Read((Large + "\"MEMBER3\":\"later\"}").c_str());
+	ASSERT_TRUE(LargeObject.IsValid());
+	EXPECT_EQ(LargeObject->Values.Num(), 40);
+	EXPECT_EQ(LargeObject->GetStringField(TEXT("member3")), FString(TEXT("later")));
+	EXPECT_EQ(LargeObject->GetStringField(TEXT("Member39")), FString(TEXT("39")));
 	// Non-ASCII letters are not folded: these are two members.
 	const TSharedPtr<FJsonObject> Accented = Read("{\"\xc3\xa9\":\"small\",\"\xc3\x89\":\"capital\"}");
 	ASSERT_TRUE(Accented.IsValid());

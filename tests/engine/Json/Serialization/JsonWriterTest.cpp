@@ -159,6 +159,17 @@ TEST(JsonWriterTest, LayoutOfNestedValues)
 	}
 }
 
+TEST(JsonWriterTest, DeepIndentHasOneTabPerLevel)
+{
+	FString Out;
+	const auto Writer = TJsonWriterFactory<>::Create(&Out, 20);
+	Writer->WriteObjectStart();
+	Writer->WriteValue(TEXT("a"), 1);
+	Writer->WriteObjectEnd();
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Utf8(Out), "{\r\n" + std::string(21, '\t') + "\"a\": 1\r\n" + std::string(20, '\t') + "}");
+}
+
 TEST(JsonWriterTest, AppendsToWhatTheTextHolds)
 {
 	FString Out = Text("prefix:");
