@@ -45,13 +45,14 @@ public:
 	 */
 	void Shutdown();
 
+private:
+	friend class FHttpRequest;
+
 	/**
 	 * Starts Request, or refuses it: returns why (empty when it started). A refusal changes nothing
-	 * here; the request reports it. Used by the request itself.
+	 * here; the request reports it.
 	 */
 	FString StartRequest(const TSharedRef<FHttpRequest, ESPMode::ThreadSafe>& Request);
-
-private:
 	void OnTransferDone(FHttpWireResponse&& Response);
 
 	FHttpSettings Settings;

@@ -115,3 +115,26 @@ TEST_F(FHttpTest, ShutdownCancelsTransfersAndDeliversNothingAfterwards)
 	ASSERT_TRUE(RunToCompletion(After, AfterDone));
 	EXPECT_TRUE(AfterDone->bSucceeded);
 }
+
+TEST_F(FHttpTest, CompletionThatShutsTheLayerDownEndsDelivery)
+{
+	FScriptedAnswer Answer;
+	Answer.HoldUntilRequests = 2;
+	FLoopbackHttpServer Server(Answer);
+	int Calls = 0;
+	const auto UnloadOnFirst = [&Calls](FHttpRequestPtr, FHttpResponsePtr, bool) {
+		if (++Calls == 1) FModuleManager::Get().UnloadModule(FName(TEXT("HTTP")));
+	};
+	for (const char* Path : {"/a", "/b"})
+	{
+		const FHttpRequestRef Request = MakeRequest(Server.GetBaseUrl() + Path);
+		Request->OnProcessRequestComplete().BindLambda(UnloadOnFirst);
+		EXPECT_TRUE(Request->ProcessRequest());
+	}
+	ASSERT_TRUE(Server.WaitForAnswered(2));
+	ASSERT_TRUE(TickUntil([&] { return Calls > 0; }));
+	EXPECT_FALSE(FModuleManager::Get().IsModuleLoaded(FName(TEXT("HTTP"))));
+	// Whether the other answer was already queued or still in flight, it is never delivered.
+	for (int Tick = 0; Tick < 5; ++Tick) FTicker::GetCoreTicker().Tick(0.001f);
+	EXPECT_EQ(Calls, 1);
+}
