@@ -41,14 +41,38 @@ namespace
 		return Out;
 	}
 
+#ifdef ZANTREL_HAS_FUNCTION_LIBRARY
+	constexpr bool bHasFunctionLibrary = true;
+#else
+	constexpr bool bHasFunctionLibrary = false;
+#endif
+
 	TEST(ObjTypesTest, PluginPackageShowsExactlyItsTypesWithTheirShape)
 	{
-		const std::vector<json> Types = ObjTypes("/Script/ViziDerOred");
-		ASSERT_EQ(Types.size(), 5u);
+		std::vector<json> Types = ObjTypes("/Script/ViziDerOred");
 		std::vector<std::string> Kinds;
 		for (const json& T : Types) Kinds.push_back(T.at("kind").get<std::string>() + " " + T.at("name").get<std::string>());
-		EXPECT_EQ(Kinds, (std::vector<std::string>{"class AvaxManager", "struct PythonServerRequestData", "struct PythonServerResponseData",
-			"struct PythonServerUriResponseData", "delegate PythonServerResponseReceivedDelegate__DelegateSignature"}));
+		std::vector<std::string> Expected = {"class AvaxManager", "struct PythonServerRequestData", "struct PythonServerResponseData",
+			"struct PythonServerUriResponseData", "delegate PythonServerResponseReceivedDelegate__DelegateSignature"};
+		if (bHasFunctionLibrary) Expected.insert(Expected.begin() + 1, "class ViziDerOredFunctionLibrary");
+		ASSERT_EQ(Kinds, Expected);
+		if (bHasFunctionLibrary)
+		{
+			const json& Library = Types[1];
+			EXPECT_EQ(Library.at("super"), "/Script/Engine.BlueprintFunctionLibrary");
+			EXPECT_EQ(Library.at("within"), "/Script/CoreUObject.Object");
+			EXPECT_EQ(Library.at("config"), "Engine");
+			EXPECT_TRUE(Library.at("properties").empty());
+			ASSERT_EQ(Library.at("functions").size(), 1u);
+			const json& Start = Library.at("functions")[0];
+			EXPECT_EQ(Start.at("name"), "StartPythonApiServer");
+			EXPECT_EQ(Start.at("flags"), json({"FUNC_Final", "FUNC_Native", "FUNC_Static", "FUNC_Public", "FUNC_BlueprintCallable"}));
+			ASSERT_EQ(Start.at("params").size(), 1u);
+			EXPECT_EQ(Start.at("params")[0].at("name"), "ReturnValue");
+			EXPECT_EQ(Start.at("params")[0].at("type"), "bool");
+			EXPECT_EQ(Start.at("params")[0].at("flags"), json({"CPF_Parm", "CPF_OutParm", "CPF_ReturnParm"}));
+			Types.erase(Types.begin() + 1);
+		}
 
 		const json& Manager = Types[0];
 		EXPECT_EQ(Manager.at("path"), "/Script/ViziDerOred.AvaxManager");
