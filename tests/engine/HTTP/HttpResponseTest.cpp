@@ -48,19 +48,26 @@ TEST_F(FHttpTest, HeadAnswerHasHeadersAndNoBody)
 TEST_F(FHttpTest, StartedThenFailedCompletesWithCodeZeroAndWhatArrived)
 {
 	using EAction = FScriptedAnswer::EAction;
+	enum class ETarget
+	{
+		Server,
+		RefusingPort,
+		NotAcceptingPort,
+	};
 	struct Case
 	{
 		const char* Name;
-		bool bToRefusingPort;
+		ETarget Target;
 		EAction Action;
 		std::string Body;
 	};
 	const Case Cases[] = {
-		{"connection refused", true, EAction::Answer, ""},
-		{"closed without an answer", false, EAction::CloseWithoutAnswer, ""},
-		{"closed in the middle of the body", false, EAction::CloseMidBody, "partial"},
-		{"connection reset", false, EAction::Reset, ""},
-		{"total time-out", false, EAction::Stall, ""},
+		{"connection refused", ETarget::RefusingPort, EAction::Answer, ""},
+		{"connection time-out", ETarget::NotAcceptingPort, EAction::Answer, ""},
+		{"closed without an answer", ETarget::Server, EAction::CloseWithoutAnswer, ""},
+		{"closed in the middle of the body", ETarget::Server, EAction::CloseMidBody, "partial"},
+		{"connection reset", ETarget::Server, EAction::Reset, ""},
+		{"total time-out", ETarget::Server, EAction::Stall, ""},
 	};
 	for (const Case& C : Cases)
 	{
@@ -70,11 +77,17 @@ TEST_F(FHttpTest, StartedThenFailedCompletesWithCodeZeroAndWhatArrived)
 		Answer.Body = C.Body;
 		FLoopbackHttpServer Server(Answer);
 		FRefusingPort Refusing;
+		FNotAcceptingPort NotAccepting;
+		// Only the time-out that a case is about is short; the other stays at its default.
 		FHttpSettings Settings;
+		if (C.Target == ETarget::NotAcceptingPort) Settings.ConnectionTimeout = 0.3f;
 		if (C.Action == EAction::Stall) Settings.TotalTimeout = 0.3f;
 		UseSettings(Settings);
 
-		const FHttpRequestRef Request = MakeRequest((C.bToRefusingPort ? Refusing.GetBaseUrl() : Server.GetBaseUrl()) + "/fail", TEXT("POST"));
+		std::string Base = Server.GetBaseUrl();
+		if (C.Target == ETarget::RefusingPort) Base = Refusing.GetBaseUrl();
+		if (C.Target == ETarget::NotAcceptingPort) Base = NotAccepting.GetBaseUrl();
+		const FHttpRequestRef Request = MakeRequest(Base + "/fail", TEXT("POST"));
 		Request->SetContentAsString(TEXT("{}"));
 		const std::shared_ptr<FCompletion> Completion = RecordCompletion(*Request);
 		EXPECT_TRUE(Request->ProcessRequest());

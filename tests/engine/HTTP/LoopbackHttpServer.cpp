@@ -223,3 +223,27 @@ std::string FRefusingPort::GetBaseUrl() const
 {
 	return "http://127.0.0.1:" + std::to_string(Port);
 }
+
+FNotAcceptingPort::FNotAcceptingPort()
+{
+	Listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	Port = BindLoopback(Listen);
+	if (listen(Listen, 0) != 0) throw std::runtime_error("listen failed");
+	Filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	Address.sin_port = htons(Port);
+	if (connect(Filler, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0) throw std::runtime_error("connect failed");
+}
+
+FNotAcceptingPort::~FNotAcceptingPort()
+{
+	close(Filler);
+	close(Listen);
+}
+
+std::string FNotAcceptingPort::GetBaseUrl() const
+{
+	return "http://127.0.0.1:" + std::to_string(Port);
+}

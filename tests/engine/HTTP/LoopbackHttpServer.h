@@ -105,3 +105,20 @@ private:
 	int Socket = -1;
 	uint16_t Port = 0;
 };
+
+/**
+ * A loopback port that listens with a full accept queue (one connection made and never accepted),
+ * so a further connection is never established: the system drops its handshake.
+ */
+class FNotAcceptingPort
+{
+public:
+	FNotAcceptingPort();
+	~FNotAcceptingPort();
+	std::string GetBaseUrl() const;
+
+private:
+	int Listen = -1;
+	int Filler = -1;
+	uint16_t Port = 0;
+};
