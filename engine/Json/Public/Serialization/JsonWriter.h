@@ -41,7 +41,7 @@ public:
 	void WriteArrayEnd() { CloseScope(EScope::Array); }
 
 	void WriteValue(const FString& Value) { if (BeginValue(nullptr)) JsonText::AppendQuoted(*Stream, Value.View()); }
-	void WriteValue(const TCHAR* Value) { WriteValue(FString(Value)); }
+	void WriteValue(const TCHAR* Value) { if (BeginValue(nullptr)) JsonText::AppendQuoted(*Stream, Value ? Value : u""); }
 	void WriteValue(double Value) { if (BeginValue(nullptr)) JsonText::AppendNumber(*Stream, Value); }
 	void WriteValue(int32 Value) { WriteValue(int64(Value)); }
 	void WriteValue(int64 Value) { if (BeginValue(nullptr)) JsonText::AppendInteger(*Stream, Value); }
@@ -49,7 +49,7 @@ public:
 	void WriteNull() { if (BeginValue(nullptr)) AppendLiteral(TEXT("null")); }
 
 	void WriteValue(const FString& Identifier, const FString& Value) { if (BeginValue(&Identifier)) JsonText::AppendQuoted(*Stream, Value.View()); }
-	void WriteValue(const FString& Identifier, const TCHAR* Value) { WriteValue(Identifier, FString(Value)); }
+	void WriteValue(const FString& Identifier, const TCHAR* Value) { if (BeginValue(&Identifier)) JsonText::AppendQuoted(*Stream, Value ? Value : u""); }
 	void WriteValue(const FString& Identifier, double Value) { if (BeginValue(&Identifier)) JsonText::AppendNumber(*Stream, Value); }
 	void WriteValue(const FString& Identifier, int32 Value) { WriteValue(Identifier, int64(Value)); }
 	void WriteValue(const FString& Identifier, int64 Value) { if (BeginValue(&Identifier)) JsonText::AppendInteger(*Stream, Value); }
