@@ -152,6 +152,11 @@ UFunction* UObject::FindFunctionChecked(FName Name) const
 void UObject::ProcessEvent(UFunction* Function, void* Parms)
 {
 	if (!Function) return;
+	if (UClass* Owner = Function->GetOwnerClass(); Owner && !IsA(Owner))
+	{
+		ObjectSystemError(FString(TEXT("ProcessEvent: ")) + Function->GetName() + TEXT(" is not a function of ") + GetPathName());
+		return;
+	}
 	if (Function->HasAnyFunctionFlags(FUNC_Net))
 	{
 		const int32 Callspace = GetFunctionCallspace(Function, nullptr);

@@ -1,6 +1,7 @@
 #include "../TestTypes.h"
 
 #include "Containers/StringConv.h"
+#include "Delegates/Delegate.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -140,5 +141,19 @@ namespace
 		EXPECT_EQ(Weak.Get(), nullptr);
 		EXPECT_TRUE(Weak.IsStale());
 		EXPECT_NE(FWeakObjectPtr(Second), Weak);
+	}
+
+	TEST_F(ObjectLifetimeTest, DelegateBoundToAnObjectRunsOnlyWhileTheObjectIsValid)
+	{
+		DECLARE_DELEGATE_RetVal(FString, FNameGetter)
+		UTestHandler* Object = NewObject<UTestHandler>(nullptr, nullptr, FName(TEXT("Bound")));
+		const FNameGetter Getter = FNameGetter::CreateUObject(Object, &UObject::GetName);
+		const FNameGetter Copy = Getter;
+		ASSERT_TRUE(Copy.IsBound());
+		EXPECT_EQ(Copy.Execute(), FString(TEXT("Bound")));
+		Object->MarkPendingKill();
+		EXPECT_FALSE(Getter.IsBound());
+		CollectGarbage();
+		EXPECT_FALSE(Copy.IsBound());
 	}
 }
