@@ -5,6 +5,7 @@
 #include "Containers/Map.h"
 #include "Containers/StringConv.h"
 #include "Containers/UnrealString.h"
+#include "Delegates/Delegate.h"
 #include "HAL/Platform.h"
 #include "Misc/CString.h"
 #include "Templates/SharedPointer.h"
