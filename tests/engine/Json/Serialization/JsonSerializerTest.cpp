@@ -57,7 +57,6 @@ TEST(JsonSerializerTest, ReservesTheTextInOneStep)
 		Object->SetStringField(FString(TEXT("member")) + FString::FromInt(I), FString(TEXT("a value of some length")));
 	FString Out;
 	const auto Writer = TJsonWriterFactory<>::Create(&Out);
-	Writer->ReserveAdditional(0);
 	FJsonSerializer::Serialize(Object, Writer);
 	// Had it grown step by step, the capacity would be a power-of-two multiple far from the length.
 	EXPECT_GE(Out.GetAllocatedSize(), Out.Len());
