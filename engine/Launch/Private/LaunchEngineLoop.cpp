@@ -7,6 +7,7 @@
 #include "Misc/CoreGlobals.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
+#include "Net/NetMode.h"
 #include "ProjectDescriptor.h"
 #include "ProjectSelection.h"
 #include "UObject/UObjectGlobals.h"
@@ -63,6 +64,8 @@ void FEngineLoop::Init()
 {
 	// The world is made here, before the commands run.
 	CreateGameWorld();
+	// -server listens; a first argument HOST:PORT joins that server before the commands run.
+	StartNetModeFromCommandLine(GWorld, FCommandLine::Get());
 
 	FString ExecCmds;
 	if (FParse::Value(FCommandLine::Get(), TEXT("ExecCmds="), ExecCmds))
@@ -82,6 +85,7 @@ void FEngineLoop::Tick()
 
 void FEngineLoop::Exit()
 {
+	StopNetMode();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	GLog->Log(TEXT("LogExit: Exiting."));
 }
