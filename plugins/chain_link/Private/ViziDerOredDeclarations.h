@@ -9,6 +9,7 @@ extern FCompiledInPackage ViziDerOredPackage;
 extern const FCompiledInName NAME_UAvaxManager_ServerGetAvaxBlockchainData;
 
 FClassDeclaration DeclareAvaxManager();
+FClassDeclaration DeclareViziDerOredFunctionLibrary();
 FRecordDeclaration DeclarePythonServerRequestData();
 FRecordDeclaration DeclarePythonServerResponseData();
 FRecordDeclaration DeclarePythonServerUriResponseData();

@@ -4,6 +4,7 @@
 #include "AvaxManager.h"
 #include "Modules/ModuleManager.h"
 #include "ViziDerOredDeclarations.h"
+#include "ViziDerOredFunctionLibrary.h"
 #include "ViziDerOredModule.h"
 
 IMPLEMENT_MODULE(FViziDerOredModule, ViziDerOred)
@@ -11,7 +12,7 @@ IMPLEMENT_MODULE(FViziDerOredModule, ViziDerOred)
 const FCompiledInName NAME_UAvaxManager_ServerGetAvaxBlockchainData(TEXT("ServerGetAvaxBlockchainData"));
 
 static const TCompiledInClass<UAvaxManager> AvaxManagerRegistration(TEXT("UAvaxManager"), &DeclareAvaxManager);
-// UViziDerOredFunctionLibrary's class and class object registrations come here.
+static const TCompiledInClass<UViziDerOredFunctionLibrary> FunctionLibraryRegistration(TEXT("UViziDerOredFunctionLibrary"), &DeclareViziDerOredFunctionLibrary);
 
 static const TCompiledInRecord<FPythonServerUriResponseData> UriResponseDataRegistration(&DeclarePythonServerUriResponseData);
 static const TCompiledInRecord<FPythonServerResponseData> ResponseDataRegistration(&DeclarePythonServerResponseData);

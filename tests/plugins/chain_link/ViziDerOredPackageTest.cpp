@@ -24,6 +24,7 @@ namespace
 		}
 		EXPECT_EQ(FString::Join(Seen, TEXT("|")), FString(TEXT(
 			"name ServerGetAvaxBlockchainData|class UAvaxManager|class object AvaxManager"
+			"|class UViziDerOredFunctionLibrary|class object ViziDerOredFunctionLibrary"
 			"|record PythonServerUriResponseData|record operations PythonServerUriResponseData"
 			"|record PythonServerResponseData|record operations PythonServerResponseData"
 			"|record PythonServerRequestData|record operations PythonServerRequestData")));
@@ -90,7 +91,7 @@ namespace
 			if (!Object->HasAnyFlags(RF_ClassDefaultObject)) Types.Add(Object->GetClass()->GetName() + TEXT(" ") + Object->GetName());
 		Types.Sort();
 		EXPECT_EQ(FString::Join(Types, TEXT("|")), FString(TEXT(
-			"Class AvaxManager|Function PythonServerResponseReceivedDelegate__DelegateSignature"
+			"Class AvaxManager|Class ViziDerOredFunctionLibrary|Function PythonServerResponseReceivedDelegate__DelegateSignature"
 			"|ScriptStruct PythonServerRequestData|ScriptStruct PythonServerResponseData|ScriptStruct PythonServerUriResponseData")));
 	}
 

@@ -150,17 +150,27 @@ namespace ProcessTest
 		return Found && Found->first == 'Z' && Found->second == long(getpid());
 	}
 
-	/** Every zombie child of this process. */
-	inline std::vector<long> OurZombies()
+	/** The children of this process with their state letters. */
+	inline std::map<long, char> OurChildren()
 	{
-		std::vector<long> Zombies;
+		std::map<long, char> Children;
 		std::error_code Error;
 		for (const auto& Entry : std::filesystem::directory_iterator("/proc", Error))
 		{
 			const std::string Name = Entry.path().filename().string();
-			if (Name.find_first_not_of("0123456789") == std::string::npos && IsOurZombie(std::stol(Name)))
-				Zombies.push_back(std::stol(Name));
+			if (Name.find_first_not_of("0123456789") != std::string::npos) continue;
+			const auto Found = StateAndParent(std::stol(Name));
+			if (Found && Found->second == long(getpid())) Children[std::stol(Name)] = Found->first;
 		}
+		return Children;
+	}
+
+	/** Every zombie child of this process. */
+	inline std::vector<long> OurZombies()
+	{
+		std::vector<long> Zombies;
+		for (const auto& [Pid, State] : OurChildren())
+			if (State == 'Z') Zombies.push_back(Pid);
 		return Zombies;
 	}
 }
