@@ -12,8 +12,6 @@ namespace
 {
 	constexpr bool IsJsonWhitespace(TCHAR C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
 	constexpr bool IsDigit(TCHAR C) { return C >= u'0' && C <= u'9'; }
-	// Units a string copies as they are: anything but the quote, the backslash and controls.
-	constexpr bool IsPlainStringUnit(TCHAR C) { return C >= 0x20 && C != u'"' && C != u'\\'; }
 
 	int32 HexValue(TCHAR C)
 	{
@@ -212,7 +210,7 @@ namespace
 		{
 			const TCHAR* const Quote = P;
 			const TCHAR* Run = ++P;
-			while (P != End && IsPlainStringUnit(*P)) ++P;
+			P = JsonText::FindSpecial(P, End);
 			if (P != End && *P == u'"')
 			{
 				// No escapes: the common case, one allocation at most.
@@ -253,7 +251,7 @@ namespace
 					return Fail("an unknown escape sequence", Escape);
 				}
 				Run = P;
-				while (P != End && IsPlainStringUnit(*P)) ++P;
+				P = JsonText::FindSpecial(P, End);
 			}
 			++P;
 			Out = std::move(Result);

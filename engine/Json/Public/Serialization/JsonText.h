@@ -33,6 +33,12 @@ namespace JsonText
 	}
 
 	/**
+	 * The first unit in [First, Last) that cannot stand in a JSON string as it is (the double
+	 * quote, the backslash, a unit below U+0020), or Last. Reader and writer both scan with it.
+	 */
+	const TCHAR* FindSpecial(const TCHAR* First, const TCHAR* Last);
+
+	/**
 	 * Appends Text as a JSON string: in double quotes, with \" \\ \b \t \n \f \r, every other unit
 	 * below U+0020 as \u00xx (lower-case hex), and every other unit ("/", U+007F and above
 	 * included) unchanged.

@@ -101,6 +101,39 @@ TEST(JsonWriterTest, EscapesByTheTable)
 	}
 }
 
+// Text is scanned in blocks of eight units: put each kind of unit at every position of a text
+// longer than two blocks, and read what was written back.
+TEST(JsonWriterTest, EscapesAtEveryPositionOfALongText)
+{
+	struct Case
+	{
+		TCHAR Unit;
+		std::u16string Written;
+	};
+	const Case Cases[] = {
+		{u'"', u"\\\""}, {u'\\', u"\\\\"}, {u'\n', u"\\n"}, {0x0001, u"\\u0001"}, {0x001F, u"\\u001f"},
+		{0x0000, u"\\u0000"}, {0x0020, u" "}, {0x007F, u"\u007f"}, {0x8000, u"\u8000"}, {0xFFFF, u"\uffff"},
+		{0x011F, u"\u011f"}, {0x5C22, u"\u5c22"}, {0xD83D, std::u16string(1, char16_t(0xD83D))},
+	};
+	constexpr int32 Length = 21;
+	for (const Case& C : Cases)
+	{
+		for (int32 At = 0; At < Length; ++At)
+		{
+			SCOPED_TRACE(testing::Message() << "unit " << std::hex << uint32(C.Unit) << std::dec << " at " << At);
+			std::u16string Input(size_t(Length), u'a');
+			Input[size_t(At)] = C.Unit;
+			const std::u16string Expected = u"\"" + std::u16string(size_t(At), u'a') + C.Written + std::u16string(size_t(Length - At - 1), u'a') + u"\"";
+			const FString Written = Quoted(FString(std::u16string_view(Input)));
+			EXPECT_EQ(Written, FString(std::u16string_view(Expected)));
+
+			const TSharedPtr<FJsonObject> Back = Read(FString(TEXT("{\"v\":")) + Written + TEXT("}"));
+			ASSERT_TRUE(Back.IsValid());
+			EXPECT_EQ(Back->GetStringField(TEXT("v")), FString(std::u16string_view(Input)));
+		}
+	}
+}
+
 TEST(JsonWriterTest, NamesAreEscapedLikeValues)
 {
 	const FString Out = WriteStrings<TCondensedJsonPrintPolicy<>>({{Text("a\"b\n"), Text("/\x01")}});
