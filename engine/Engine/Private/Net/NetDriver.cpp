@@ -83,7 +83,8 @@ FNetDriver::~FNetDriver()
 	UWorld* const TheWorld = World.Get();
 	if (TheWorld && TheWorld->GetRemoteFunctionProcessor() == this) TheWorld->SetRemoteFunctionProcessor(nullptr);
 	if (!Host) return;
-	for (const std::unique_ptr<FConnection>& Connection : Connections) enet_peer_disconnect_now(Connection->Peer, 0);
+	for (const std::unique_ptr<FConnection>& Connection : Connections)
+		enet_peer_disconnect_now(Connection->Peer, uint32(ENetDisconnectCode::ServerShuttingDown));
 	if (ServerPeer) enet_peer_disconnect_now(ServerPeer, 0);
 	enet_host_destroy(Host);
 	ReleaseENet();
@@ -214,7 +215,8 @@ void FNetDriver::HandleEvent(ENetEvent& Event)
 		else
 		{
 			ServerPeer = nullptr;
-			ClientClose(bWelcomed ? FString(TEXT("connection lost")) : FString(TEXT("could not connect")), false);
+			if (Event.data == uint32(ENetDisconnectCode::ServerShuttingDown)) ClientClose(FString(TEXT("closed by the server: server shutting down")), false);
+			else ClientClose(bWelcomed ? FString(TEXT("connection lost")) : FString(TEXT("could not connect")), false);
 		}
 		break;
 	case ENET_EVENT_TYPE_NONE:
@@ -526,7 +528,10 @@ bool FNetDriver::ClientSpawnActor(const FNetSpawnActor& Spawn, FString& OutError
 			return false;
 		}
 	}
-	Log(FString(TEXT("Replicated ")) + Actor->GetName() + TEXT(" (") + Spawn.ClassPath + TEXT(") as ") + RoleName(Spawn.Role));
+	FString Line = FString(TEXT("Replicated ")) + Actor->GetName() + TEXT(" (") + Spawn.ClassPath + TEXT(") as ") + RoleName(Spawn.Role);
+	for (int32 I = 0; I < Spawn.Components.Num(); ++I)
+		Line += (I == 0 ? FString(TEXT(" with ")) : FString(TEXT(", "))) + FString::Join(Spawn.Components[I].Path, TEXT("."));
+	Log(Line);
 	return true;
 }
 

@@ -30,6 +30,16 @@ enum class ENetMessage : uint8
 	_COUNT = 7,
 };
 
+/**
+ * The value an ENet disconnection carries. A message queued just before a disconnection may be
+ * dropped with it, so a server that stops says so here rather than with Close.
+ */
+enum class ENetDisconnectCode : uint32
+{
+	None = 0,
+	ServerShuttingDown = 1,
+};
+
 /** Bumped whenever a message's form changes; a Hello of another version is refused. */
 inline constexpr uint32 NetProtocolVersion = 1;
 

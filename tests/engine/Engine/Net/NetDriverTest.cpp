@@ -441,3 +441,15 @@ TEST_F(NetDriverTest, AClientThatCannotReachItsServerSaysSo)
 	EXPECT_FALSE(Bad.Connect(FString(TEXT("127.0.0.1")), 0, Error));
 	World->RemoveFromRoot();
 }
+
+TEST_F(NetDriverTest, WhenTheServerStopsItsClientsAreToldAndKeepTheirWorld)
+{
+	FClient& A = Join();
+	FClient& B = Join();
+	Server.reset();
+	ASSERT_TRUE(TickUntil([&] { return A.Driver->IsConnectionClosed() && B.Driver->IsConnectionClosed(); }));
+	EXPECT_EQ(A.Driver->GetCloseReason(), TEXT("closed by the server: server shutting down"));
+	EXPECT_TRUE(A.World->GetActors().IsEmpty());
+	AActor* Local = A.World->SpawnActor<AActor>();
+	EXPECT_EQ(Local->GetLocalRole(), ROLE_Authority) << "the client's world goes on as a game without network";
+}
