@@ -12,6 +12,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -174,7 +175,15 @@ asio::awaitable<void> HttpServer::Serve(tcp::socket socket)
             tooLarge.prepare_payload();
             co_await http::async_write(stream, tooLarge, asio::redirect_error(asio::use_awaitable, ec));
             LogRequest("-", "-", 413, 0);
-            break;
+            // Closing with unread input would reset the connection before the client reads the
+            // answer: stop sending, then drain what is still coming, within bounds.
+            stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+            std::array<char, 16384> scratch;
+            for (std::size_t drained = 0; !ec && drained < 4 * MaxRequestBody;) {
+                stream.expires_after(std::chrono::seconds(2));
+                drained += co_await stream.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+            }
+            co_return;
         }
         if (ec) {
             break; // closed by the peer, idle too long, or not HTTP

@@ -98,7 +98,10 @@ public:
     int WaitForExit()
     {
         for (auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline; Pause()) {
-            if (HasExited()) return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+            if (HasExited()) {
+                if (Reader.joinable()) Reader.join(); // all it printed has been read
+                return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+            }
         }
         return -1;
     }
