@@ -70,6 +70,7 @@ namespace
 			{"blanks and non-ASCII letters", Temp / "Spiele Ördner ✓/Zantrel Ünstall", "/Zantrel/Binaries/Linux/"},
 			{"base without its final slash", Temp / "NoSlash", "/Zantrel/Binaries/Linux"},
 			{"base with a parent segment", Temp / "Parent", "/Zantrel/Binaries/Other/../Linux/"},
+			{"base written with backslashes", Temp / "Backslashes", "\\Zantrel\\Binaries\\Linux"},
 		};
 		for (const Case& C : Cases)
 		{
@@ -88,7 +89,7 @@ namespace
 				EXPECT_EQ(Path.find('\\'), std::string::npos);
 				EXPECT_EQ(Path.find("//"), std::string::npos);
 				EXPECT_TRUE(Path.ends_with("/Content/ApiServer/VuzEraridodoziVurude.exe"));
-				EXPECT_EQ(Report.Cwd, GameWorkingDirectory) << "the game's working directory, not the server's folder";
+				EXPECT_EQ(Report.Cwd, std::filesystem::canonical(GameWorkingDirectory).string()) << "the game's working directory, not the server's folder";
 				EXPECT_EQ(Report.Descriptors.size(), 3u);
 			}
 		}
