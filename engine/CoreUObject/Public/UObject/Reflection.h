@@ -432,6 +432,8 @@ namespace ReflectionPrivate
 template <class TClass>
 class TCompiledInClass
 {
+	static_assert(std::is_same_v<typename TClass::ThisClass, TClass>, "declare the class with DECLARE_CLASS(ThisClass, SuperClass) in its own body");
+
 public:
 	TCompiledInClass(const TCHAR* NativeName, FClassDeclaration (*Declare)())
 	{
