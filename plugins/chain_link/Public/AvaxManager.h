@@ -2,6 +2,7 @@
 
 #include "Components/ActorComponent.h"
 #include "CoreMinimal.h"
+#include "HttpFwd.h"
 #include "PythonServerRequestData.h"
 #include "PythonServerResponseData.h"
 #include "PythonServerUriResponseData.h"
@@ -43,11 +44,26 @@ public:
 	void ServerGetAvaxBlockchainData_Implementation(FPythonServerRequestData pythonServerRequestData);
 
 	/**
-	 * Builds and starts the HTTP request for the record. Not done yet: until the HTTP layer exists
-	 * it sends nothing and only hands the record to the send hook (AvaxManagerSendHook.h).
-	 * Always true; the result is not used.
+	 * Builds the HTTP request for the record (MakePythonServerRequest), starts it and drops its own
+	 * reference; the HTTP layer holds the request until its completion. Validates nothing; always
+	 * true (the result is not used). The answer comes to HandlePythonServerResponse.
 	 */
 	bool SendPythonServerRequest(FPythonServerRequestData pythonServerRequestData);
+
+	/**
+	 * The completion of a sent request, run only while this manager is alive. Raises the event
+	 * "0" for status 0, the body for status 200 with "server terminated" (A–Z case ignored), then
+	 * "success" with the records filled whenever the body is one JSON object. No answer object:
+	 * nothing. The request is not read.
+	 */
+	void HandlePythonServerResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bWasSuccessful);
+
+	/**
+	 * Fills OutData from JsonString read as one JSON object, by member name (A–Z case ignored),
+	 * members selected by the two flag masks (0: all). False, with OutData untouched, when the text
+	 * is not one JSON object.
+	 */
+	static bool ParseUriResponseData(const FString& JsonString, FPythonServerUriResponseData& OutData, int64 CheckFlags = 0, int64 SkipFlags = 0);
 
 	DECLARE_FUNCTION(execGetAvaxBlockchainData);
 	DECLARE_FUNCTION(execServerGetAvaxBlockchainData);
