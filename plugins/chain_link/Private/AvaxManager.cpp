@@ -1,6 +1,5 @@
 #include "AvaxManager.h"
 
-#include "AvaxManagerSendHook.h"
 #include "ChainLinkSettings.h"
 #include "GameFramework/Actor.h"
 #include "UObject/Stack.h"

@@ -1,4 +1,4 @@
-#include "AvaxManagerSendHook.h"
+#include "ChainLinkHttpTest.h"
 #include "EventRecorder.h"
 #include "Engine/World.h"
 #include "Misc/CommandLine.h"
@@ -42,16 +42,13 @@ namespace
 			ProcessNewlyLoadedUObjects();
 			World = CreateGameWorld();
 			World->SetRemoteFunctionProcessor(&Network);
-			SetSendPythonServerRequestHook([this](UAvaxManager& Manager, const FPythonServerRequestData& Request) {
-				Sent.Add(FSent{&Manager, Request});
-			});
 			FCommandLine::Set(TEXT(""));
 			RPC_ResetLastFailedReason();
 			GRecorderCalls.Empty();
 		}
 		void TearDown() override
 		{
-			SetSendPythonServerRequestHook(nullptr);
+			for (UEventRecorder* Recorder : Recorders) Recorder->RemoveFromRoot();
 			World->SetRemoteFunctionProcessor(nullptr);
 			for (AActor* Actor : TArray<AActor*>(World->GetActors())) Actor->Destroy();
 			CollectGarbage();
@@ -63,6 +60,16 @@ namespace
 			Actor->SetRole(Role);
 			return NewObject<UAvaxManager>(Actor);
 		}
+		/** Binds a recorder to Manager's event, so that Settle sees what Manager sends. */
+		UAvaxManager* Tracked(UAvaxManager* Manager)
+		{
+			UEventRecorder* Recorder = NewObject<UEventRecorder>();
+			Recorder->AddToRoot();
+			Recorder->BindTo(Manager);
+			Recorders.Add(Recorder);
+			Senders.Add(Manager);
+			return Manager;
+		}
 		/** A script's call: through the reflected function and its entry. */
 		static void CallFromScript(UAvaxManager* Manager, const TCHAR* FunctionName, const FPythonServerRequestData& Request)
 		{
@@ -71,9 +78,10 @@ namespace
 			Parms.Set(0, Request);
 			Manager->ProcessEvent(Function, Parms.GetData());
 		}
-		static FPythonServerRequestData Sample()
+		FPythonServerRequestData Sample() const
 		{
 			FPythonServerRequestData Request;
+			Request.pythonServerAddress = FromUtf8(HttpServer.GetBaseUrl());
 			Request.walletAddress = FString(TEXT("0xabc"));
 			Request.contractMethodName = FString(TEXT("balanceOf"));
 			Request.requestVerb = FString();
@@ -84,13 +92,57 @@ namespace
 			EXPECT_TRUE(FPythonServerRequestData::StaticStruct()->CompareScriptStruct(&A, &B));
 		}
 
+		/**
+		 * Lets every request that the routing started complete at the loopback server, then lists
+		 * what was sent since the last call: the manager whose event got the answer, and the request
+		 * line (Sample's verb is empty, so its request is a GET without a body). A sentinel request
+		 * goes out after them on the same HTTP thread and is waited for first.
+		 */
+		void Settle()
+		{
+			UAvaxManager* Sentinel = NewObject<UAvaxManager>(World->SpawnActor<AActor>());
+			UEventRecorder* SentinelEvents = NewObject<UEventRecorder>();
+			SentinelEvents->AddToRoot();
+			SentinelEvents->BindTo(Sentinel);
+			FPythonServerRequestData Probe;
+			Probe.pythonServerAddress = FromUtf8(HttpServer.GetBaseUrl() + "/sentinel");
+			Sentinel->SendPythonServerRequest(Probe);
+			const bool bSentinelAnswered = TickUntil([&] { return SentinelEvents->Events.Num() == 1; });
+			SentinelEvents->RemoveFromRoot();
+			ASSERT_TRUE(bSentinelAnswered);
+
+			std::vector<std::string> Lines;
+			for (const FRecordedRequest& Request : HttpServer.GetRequests())
+				if (Request.RequestLine.find("/sentinel") == std::string::npos) Lines.push_back(Request.RequestLine);
+			auto Answered = [&] {
+				size_t Events = 0;
+				for (UAvaxManager* Manager : Senders) Events += size_t(RecorderOf(Manager)->Events.Num());
+				return Events + Settled >= Lines.size();
+			};
+			ASSERT_TRUE(TickUntil(Answered));
+			Sent.Empty();
+			size_t Next = Settled;
+			for (UAvaxManager* Manager : Senders)
+			{
+				UEventRecorder* Recorder = RecorderOf(Manager);
+				for (int32 I = 0; I < Recorder->Events.Num() && Next < Lines.size(); ++I) Sent.Add(FSent{Manager, Lines[Next++]});
+				Recorder->Events.Empty();
+			}
+			Settled = Lines.size();
+		}
+		UEventRecorder* RecorderOf(UAvaxManager* Manager) const { return Recorders[Senders.Find(Manager)]; }
 		struct FSent
 		{
 			UAvaxManager* Manager;
-			FPythonServerRequestData Record;
+			std::string RequestLine;
 		};
+		static void ExpectSent(const FSent& Sent, const char* RequestLine) { EXPECT_EQ(Sent.RequestLine, RequestLine); }
 		UWorld* World = nullptr;
 		FServerCallRecorder Network;
+		FLoopbackHttpServer HttpServer{AnswerWith(R"({"data":"ok"})")};
+		TArray<UAvaxManager*> Senders;
+		TArray<UEventRecorder*> Recorders;
+		size_t Settled = 0;
 		TArray<FSent> Sent;
 	};
 
@@ -168,14 +220,15 @@ namespace
 			SCOPED_TRACE(int(C.Role));
 			Sent.Empty();
 			Network.Calls.Empty();
-			UAvaxManager* Manager = MakeManager(C.Role);
+			UAvaxManager* Manager = Tracked(MakeManager(C.Role));
 			CallFromScript(Manager, TEXT("GetAvaxBlockchainData"), Sample());
+			Settle();
 			ASSERT_EQ(Sent.Num(), C.bSends ? 1 : 0);
 			ASSERT_EQ(Network.Calls.Num(), C.bSends ? 0 : 1);
 			if (C.bSends)
 			{
 				EXPECT_EQ(Sent[0].Manager, Manager);
-				ExpectSameRecord(Sent[0].Record, Sample());
+				ExpectSent(Sent[0], "GET /balanceOf/0xabc HTTP/1.1");
 			}
 			else
 			{
@@ -192,26 +245,32 @@ namespace
 		ASSERT_EQ(Orphan->GetOwner(), nullptr);
 		CallFromScript(Orphan, TEXT("GetAvaxBlockchainData"), Sample());
 		CallFromScript(Orphan, TEXT("ServerGetAvaxBlockchainData"), FPythonServerRequestData());
+		Settle();
 		EXPECT_TRUE(Sent.IsEmpty());
 		EXPECT_TRUE(Network.Calls.IsEmpty());
 	}
 
 	TEST_F(AvaxManagerTest, RecordReachesTheServersInstanceWholeWithEmptiedMembersStillEmpty)
 	{
-		UAvaxManager* Client = MakeManager(ROLE_AutonomousProxy, TEXT("ClientActor"));
-		UAvaxManager* Server = MakeManager(ROLE_Authority, TEXT("ServerActor"));
+		UAvaxManager* Client = Tracked(MakeManager(ROLE_AutonomousProxy, TEXT("ClientActor")));
+		UAvaxManager* Server = Tracked(MakeManager(ROLE_Authority, TEXT("ServerActor")));
+		// The server admits the loopback server's address for routed requests.
+		FCommandLine::Set(*(FString(TEXT("-ChainLinkAdmittedAddresses=")) + FromUtf8(HttpServer.GetBaseUrl())));
 		FPythonServerRequestData Request = Sample();
 		Request.requestVerb = FString();
 		CallFromScript(Client, TEXT("GetAvaxBlockchainData"), Request);
 		ASSERT_EQ(Network.Calls.Num(), 1);
+		Settle();
 		EXPECT_TRUE(Sent.IsEmpty()) << "the client sends nothing itself";
 
 		// The network delivers the call to the server's instance of the same manager.
 		CallFromScript(Server, TEXT("ServerGetAvaxBlockchainData"), Network.Calls[0].Record);
+		Settle();
 		ASSERT_EQ(Sent.Num(), 1);
 		EXPECT_EQ(Sent[0].Manager, Server);
-		EXPECT_TRUE(Sent[0].Record.requestVerb.IsEmpty());
-		ExpectSameRecord(Sent[0].Record, Request);
+		// The verb arrived empty: it goes out as GET.
+		ExpectSent(Sent[0], "GET /balanceOf/0xabc HTTP/1.1");
+		ExpectSameRecord(Network.Calls[0].Record, Request);
 		EXPECT_TRUE(RPC_GetLastFailedReason().IsEmpty());
 
 		FPythonServerRequestData NoAddress = Request;
@@ -220,7 +279,8 @@ namespace
 		ASSERT_EQ(Network.Calls.Num(), 2);
 		EXPECT_TRUE(Network.Calls[1].Record.pythonServerAddress.IsEmpty());
 		CallFromScript(Server, TEXT("ServerGetAvaxBlockchainData"), Network.Calls[1].Record);
-		EXPECT_EQ(Sent.Num(), 1) << "refused: no request";
+		Settle();
+		EXPECT_TRUE(Sent.IsEmpty()) << "refused: no request";
 		EXPECT_EQ(RPC_GetLastFailedReason(), FString(TEXT("ServerGetAvaxBlockchainData_Validate")));
 	}
 
