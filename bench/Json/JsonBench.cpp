@@ -1,6 +1,6 @@
 // The engine's JSON reader and pretty writer beside nlohmann/json doing the same work on the same
 // documents: the plug-in's nine-member request body, and a large answer (2,000 token descriptions,
-// about 1 MB, some strings with escapes). Reading starts from the text, writing from a built tree.
+// about 700 KB, some strings with escapes). Reading starts from the text, writing from a built tree.
 // Prints time ratios after the table (above 1.00 = ours is faster). Reading includes the copy of
 // the text that the engine's reader keeps; nlohmann reads the caller's bytes in place.
 
@@ -114,13 +114,21 @@ namespace
 	BENCHMARK(BM_WriteOurs)->ArgName("large")->Arg(0)->Arg(1)->UseRealTime();
 	BENCHMARK(BM_WritePeer)->ArgName("large")->Arg(0)->Arg(1)->UseRealTime();
 
-	/** Keeps each run's time so the ratios can be printed after the table. */
+	/**
+	 * Keeps the fastest repetition of each benchmark (the least disturbed on a busy machine; run
+	 * with --benchmark_repetitions=N) so the ratios can be printed after the table.
+	 */
 	class FRatioReporter : public benchmark::ConsoleReporter
 	{
 	public:
 		void ReportRuns(const std::vector<Run>& Runs) override
 		{
-			for (const Run& R : Runs) Times[R.run_name.function_name + "/" + R.run_name.args] = R.GetAdjustedRealTime();
+			for (const Run& R : Runs)
+			{
+				if (R.run_type != Run::RT_Iteration) continue;
+				double& Best = Times[R.run_name.function_name + "/" + R.run_name.args];
+				if (Best == 0 || R.GetAdjustedRealTime() < Best) Best = R.GetAdjustedRealTime();
+			}
 			ConsoleReporter::ReportRuns(Runs);
 		}
 		std::map<std::string, double> Times;
