@@ -95,11 +95,18 @@ namespace
 		/**
 		 * Lets every request that the routing started complete at the loopback server, then lists
 		 * what was sent since the last call: the manager whose event got the answer, and the request
-		 * line (Sample's verb is empty, so its request is a GET without a body). A sentinel request
-		 * goes out after them on the same HTTP thread and is waited for first.
+		 * line (Sample's verb is empty, so its request is a GET without a body). Waits (bounded) for
+		 * the answers to the Expected requests first; a sentinel request then goes out after them, so
+		 * that a request sent against expectation has its time to arrive too.
 		 */
-		void Settle()
+		void Settle(int32 Expected = 0)
 		{
+			auto TrackedEvents = [&] {
+				size_t Events = 0;
+				for (UAvaxManager* Manager : Senders) Events += size_t(RecorderOf(Manager)->Events.Num());
+				return Events;
+			};
+			TickUntil([&] { return TrackedEvents() >= size_t(Expected); });
 			UAvaxManager* Sentinel = NewObject<UAvaxManager>(World->SpawnActor<AActor>());
 			UEventRecorder* SentinelEvents = NewObject<UEventRecorder>();
 			SentinelEvents->AddToRoot();
@@ -114,12 +121,7 @@ namespace
 			std::vector<std::string> Lines;
 			for (const FRecordedRequest& Request : HttpServer.GetRequests())
 				if (Request.RequestLine.find("/sentinel") == std::string::npos) Lines.push_back(Request.RequestLine);
-			auto Answered = [&] {
-				size_t Events = 0;
-				for (UAvaxManager* Manager : Senders) Events += size_t(RecorderOf(Manager)->Events.Num());
-				return Events + Settled >= Lines.size();
-			};
-			ASSERT_TRUE(TickUntil(Answered));
+			ASSERT_TRUE(TickUntil([&] { return TrackedEvents() + Settled >= Lines.size(); }));
 			Sent.Empty();
 			size_t Next = Settled;
 			for (UAvaxManager* Manager : Senders)
@@ -222,7 +224,7 @@ namespace
 			Network.Calls.Empty();
 			UAvaxManager* Manager = Tracked(MakeManager(C.Role));
 			CallFromScript(Manager, TEXT("GetAvaxBlockchainData"), Sample());
-			Settle();
+			Settle(C.bSends ? 1 : 0);
 			ASSERT_EQ(Sent.Num(), C.bSends ? 1 : 0);
 			ASSERT_EQ(Network.Calls.Num(), C.bSends ? 0 : 1);
 			if (C.bSends)
@@ -265,7 +267,7 @@ namespace
 
 		// The network delivers the call to the server's instance of the same manager.
 		CallFromScript(Server, TEXT("ServerGetAvaxBlockchainData"), Network.Calls[0].Record);
-		Settle();
+		Settle(1);
 		ASSERT_EQ(Sent.Num(), 1);
 		EXPECT_EQ(Sent[0].Manager, Server);
 		// The verb arrived empty: it goes out as GET.
