@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         return 3;
     }
     // The chain's URL is not logged: a hosted node's URL often carries an access key.
-    LogLine("listening on " + settings.Value.ListenHost + ":" + std::to_string(server->Port()));
+    const std::string& host = settings.Value.ListenHost;
+    LogLine("listening on " + (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(server->Port()));
     server->Run();
     LogLine("stopped");
     return 0;
