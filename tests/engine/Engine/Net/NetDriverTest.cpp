@@ -5,6 +5,7 @@
 #include "Net/NetParameters.h"
 #include "Net/PlayerController.h"
 #include "NetTestTypes.h"
+#include "RawNetClient.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -29,89 +30,6 @@ namespace
 		World->AddToRoot();
 		return World;
 	}
-
-	/**
-	 * A client that speaks the protocol by hand over its own ENet host: it can send what a real
-	 * client never would. It says Hello on connecting unless told not to.
-	 */
-	class FRawClient
-	{
-	public:
-		FRawClient(uint16 Port, bool bSayHello) : bHello(bSayHello)
-		{
-			ENetAddress Address{};
-			enet_address_set_host(&Address, "127.0.0.1");
-			Address.port = Port;
-			Host = enet_host_create(nullptr, 1, 1, 0, 0);
-			Peer = Host ? enet_host_connect(Host, &Address, 1, 0) : nullptr;
-		}
-		~FRawClient()
-		{
-			if (Peer && !bDisconnected) enet_peer_disconnect_now(Peer, 0);
-			if (Host) enet_host_destroy(Host);
-		}
-
-		void Tick()
-		{
-			ENetEvent Event;
-			while (Host && enet_host_service(Host, &Event, 0) > 0)
-			{
-				if (Event.type == ENET_EVENT_TYPE_CONNECT)
-				{
-					bConnected = true;
-					if (bHello) SendBytes(EncodeNetMessage(FNetHello{}));
-				}
-				else if (Event.type == ENET_EVENT_TYPE_DISCONNECT)
-				{
-					bDisconnected = true;
-				}
-				else if (Event.type == ENET_EVENT_TYPE_RECEIVE)
-				{
-					Receive(TArray<uint8>(Event.packet->data, int32(Event.packet->dataLength)));
-					enet_packet_destroy(Event.packet);
-				}
-			}
-		}
-
-		void SendBytes(const TArray<uint8>& Bytes)
-		{
-			enet_peer_send(Peer, 0, enet_packet_create(Bytes.GetData(), size_t(Bytes.Num()), ENET_PACKET_FLAG_RELIABLE));
-			enet_host_flush(Host);
-		}
-
-		bool bConnected = false;
-		bool bDisconnected = false;
-		uint32 PlayerControllerId = 0;
-		bool bGotPlayerController = false;
-		FString CloseReason;
-
-	private:
-		void Receive(const TArray<uint8>& Bytes)
-		{
-			FNetPacketReader Reader(Bytes);
-			ENetMessage Kind{};
-			if (!ReadNetMessageKind(Reader, Kind)) return;
-			if (Kind == ENetMessage::Welcome)
-			{
-				FNetWelcome Welcome;
-				if (ReadNetMessageBody(Reader, Welcome)) PlayerControllerId = Welcome.PlayerControllerId;
-			}
-			else if (Kind == ENetMessage::SpawnActor)
-			{
-				FNetSpawnActor Spawn;
-				if (ReadNetMessageBody(Reader, Spawn) && Spawn.ActorId == PlayerControllerId) bGotPlayerController = Spawn.bOwned;
-			}
-			else if (Kind == ENetMessage::Close)
-			{
-				FNetClose Close;
-				if (ReadNetMessageBody(Reader, Close)) CloseReason = Close.Reason;
-			}
-		}
-
-		bool bHello;
-		ENetHost* Host = nullptr;
-		ENetPeer* Peer = nullptr;
-	};
 
 	/** A client world with its driver. */
 	struct FClient
