@@ -2,6 +2,8 @@
 
 #include "HttpFetch.h"
 
+#include <algorithm>
+
 namespace zantrel::api {
 namespace {
 
@@ -119,6 +121,19 @@ std::optional<std::string> IpfsToGatewayUrl(std::string_view uri, std::string_vi
     if (StartsWithNoCase(path, "ipfs/")) path.remove_prefix(5);
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty() || path.front() == '?' || path.front() == '#') return std::nullopt;
+    // The gateway is trusted, so a token's path must not climb out of it with dot segments.
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find_first_of("/?#", start), path.size());
+        std::string segment;
+        for (std::size_t i = start; i < end; ++i) {
+            const bool encodedDot = i + 2 < end && path[i] == '%' && path[i + 1] == '2' && (path[i + 2] == 'e' || path[i + 2] == 'E');
+            segment.push_back(encodedDot ? '.' : path[i]);
+            if (encodedDot) i += 2;
+        }
+        if (segment == "." || segment == "..") return std::nullopt;
+        if (end == path.size() || path[end] != '/') break;
+        start = end + 1;
+    }
     std::string url(gateway);
     if (url.empty() || url.back() != '/') url.push_back('/');
     return url + std::string(path);

@@ -21,8 +21,8 @@ struct MetadataSettings {
 // otherwise. Nothing when the URI is malformed.
 std::optional<std::string> DecodeDataUri(std::string_view uri);
 
-// The gateway URL for "ipfs://CID/path" and "ipfs://ipfs/CID/path"; nothing for other URIs or an
-// empty CID.
+// The gateway URL for "ipfs://CID/path" and "ipfs://ipfs/CID/path"; nothing for other URIs, an
+// empty CID, or a path with a "." or ".." segment (plain or percent-encoded).
 std::optional<std::string> IpfsToGatewayUrl(std::string_view uri, std::string_view gateway);
 
 // The document a token URI names: decoded in place for data:, fetched through the gateway for

@@ -52,6 +52,12 @@ TEST(TokenUri, MapsIpfsUrisOntoTheGateway)
         {"ipfs://", "https://gw.example/ipfs/", nullptr},
         {"ipfs://ipfs/", "https://gw.example/ipfs/", nullptr},
         {"https://gw.example/ipfs/QmCid", "https://gw.example/ipfs/", nullptr},
+        {"ipfs://QmCid/../../api/v0/shutdown", "http://127.0.0.1:8080/ipfs/", nullptr}, // out of the gateway
+        {"ipfs://../admin", "http://127.0.0.1:8080/ipfs/", nullptr},
+        {"ipfs://QmCid/%2E%2e/x", "http://127.0.0.1:8080/ipfs/", nullptr},
+        {"ipfs://QmCid/./x", "http://127.0.0.1:8080/ipfs/", nullptr},
+        {"ipfs://QmCid/..json/x.", "http://gw/ipfs/", "http://gw/ipfs/QmCid/..json/x."},
+        {"ipfs://QmCid/1.json?x=/../", "http://gw/ipfs/", "http://gw/ipfs/QmCid/1.json?x=/../"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Uri);
