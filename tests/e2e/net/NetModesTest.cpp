@@ -68,7 +68,7 @@ TEST_F(NetModesTest, ClientsJoinOneAfterAnotherAndGetTheirControllerWithItsManag
 		EXPECT_EQ(R.ExitCode, 0) << R.Err;
 		EXPECT_TRUE(Has(R.Out, "LogNet: [client] Welcomed by the server")) << R.Out;
 		// Commands run after the join: the controller is there before "quit".
-		const size_t Replicated = R.Out.find("(/Script/Engine.PlayerController) as AutonomousProxy with AvaxManager_");
+		const size_t Replicated = R.Out.find("(/Script/Engine.PlayerController) as AutonomousProxy with AvaxManager\n");
 		EXPECT_NE(Replicated, std::string::npos) << R.Out;
 		EXPECT_LT(Replicated, R.Out.find("Exit requested by the console."));
 		ASSERT_TRUE(Server.WaitForOutput("LogNet: [server] Connection " + std::to_string(Client) + " closed", 30s));

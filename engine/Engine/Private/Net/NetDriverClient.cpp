@@ -152,7 +152,12 @@ void FNetDriver::ClientClose(const FString& Reason, bool bTellServer)
 
 bool FNetDriver::ProcessRemoteFunction(AActor* Actor, UObject* Target, UFunction* Function, void* Parms)
 {
-	if (!IsConnected() || !Function->HasAllFunctionFlags(FUNC_Net | FUNC_NetServer)) return false;
+	if (!Function->HasAllFunctionFlags(FUNC_Net | FUNC_NetServer)) return false;
+	if (!IsConnected())
+	{
+		Log(FString(TEXT("Dropped ")) + Function->GetName() + TEXT(": not connected to a server"));
+		return false;
+	}
 	FNetServerCall Call;
 	Call.ActorId = GetActorId(Actor);
 	FNetPacketWriter Parameters;

@@ -72,7 +72,8 @@ namespace
 		const TArray<UClass*> Components = PlayerComponentClasses(CommandLine);
 		GNetDriver = std::make_unique<FNetDriver>(World);
 		GNetDriver->OnPlayerControllerSpawned.BindLambda([Components](APlayerController* PlayerController) {
-			for (UClass* Class : Components) NewObject<UActorComponent>(PlayerController, Class);
+			// Named after their class, so a client can name its own: PlayerController_0.AvaxManager.
+			for (UClass* Class : Components) NewObject<UActorComponent>(PlayerController, Class, Class->GetFName());
 		});
 		FString Error;
 		if (!GNetDriver->Listen(LoopbackAddress, Port, Error)) LowLevelFatalError(TEXT("The server cannot start: ") + Error);

@@ -13,7 +13,8 @@ class UWorld;
  *                       that server
  *   otherwise           standalone: no network
  * On a server, -PlayerComponents=CLASS[,CLASS...] (class paths such as
- * /Script/ViziDerOred.AvaxManager) gives each client's player controller a component of each class.
+ * /Script/ViziDerOred.AvaxManager) gives each client's player controller a component of each class,
+ * named after the class ("AvaxManager").
  */
 
 /**
