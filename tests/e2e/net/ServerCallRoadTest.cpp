@@ -64,8 +64,9 @@ namespace
 
 		void TearDown() override
 		{
-			Clients.Reset();
+			// The server first: a client that stops waits for its server to take its last calls.
 			Server.reset();
+			Clients.Reset();
 			for (UEventRecorder* Recorder : Recorders) Recorder->RemoveFromRoot();
 			for (UWorld* World : Worlds)
 			{

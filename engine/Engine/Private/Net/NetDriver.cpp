@@ -7,6 +7,8 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
+
 using namespace NetDriverPrivate;
 
 namespace
@@ -27,9 +29,25 @@ FNetDriver::~FNetDriver()
 	if (!Host) return;
 	for (const std::unique_ptr<FConnection>& Connection : Connections)
 		enet_peer_disconnect_now(Connection->Peer, uint32(ENetDisconnectCode::ServerShuttingDown));
-	if (ServerPeer) enet_peer_disconnect_now(ServerPeer, 0);
+	if (ServerPeer && ServerPeer->state == ENET_PEER_STATE_CONNECTED) DisconnectFromServer();
+	else if (ServerPeer) enet_peer_disconnect_now(ServerPeer, 0);
 	enet_host_destroy(Host);
 	ReleaseENet();
+}
+
+void FNetDriver::DisconnectFromServer()
+{
+	// Server calls made just before a client stops (a script's last command, then quit) are still
+	// queued: the disconnection goes out once the server has them, or after a short bound.
+	enet_peer_disconnect_later(ServerPeer, 0);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+	ENetEvent Event;
+	while (std::chrono::steady_clock::now() < Deadline && enet_host_service(Host, &Event, 10) >= 0)
+	{
+		if (Event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(Event.packet);
+		if (Event.type == ENET_EVENT_TYPE_DISCONNECT) return;
+	}
+	enet_peer_disconnect_now(ServerPeer, 0);
 }
 
 bool FNetDriver::Listen(const FString& BindAddress, uint16 Port, FString& OutError)

@@ -41,7 +41,10 @@ class FNetDriver final : public IRemoteFunctionProcessor
 {
 public:
 	explicit FNetDriver(UWorld* InWorld);
-	/** Drops every connection at once and stops ticking; the world's actors stay. */
+	/**
+	 * Stops ticking and ends the connections; the world's actors stay. A server drops its clients
+	 * at once; a client first lets its queued server calls reach the server (waiting at most 1 s).
+	 */
 	~FNetDriver() override;
 	FNetDriver(const FNetDriver&) = delete;
 	FNetDriver& operator=(const FNetDriver&) = delete;
@@ -132,6 +135,7 @@ private:
 	bool ClientSpawnActor(const FNetSpawnActor& Spawn, FString& OutError);
 	void ClientDestroyActor(uint32 Id);
 	void ClientClose(const FString& Reason, bool bTellServer);
+	void DisconnectFromServer();
 
 	void Send(_ENetPeer* Peer, const TArray<uint8>& Packet);
 	void Log(const FString& Line) const;

@@ -65,9 +65,10 @@ namespace
 
 		void TearDown() override
 		{
+			// The server first: a client that stops waits for its server to take its last calls.
+			Server.reset();
 			Raw.Reset();
 			Clients.Reset();
-			Server.reset();
 			for (UWorld* World : Worlds())
 			{
 				for (AActor* Actor : TArray<AActor*>(World->GetActors())) Actor->Destroy();
