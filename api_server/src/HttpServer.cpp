@@ -56,6 +56,28 @@ HttpOutput PlainError(unsigned status, const std::string& message)
     return output;
 }
 
+// Writes `output` and closes the connection. Closing with unread input would reset the connection
+// before the client reads the answer, so what is still coming is drained first, within bounds.
+asio::awaitable<void> RefuseAndClose(beast::tcp_stream& stream, HttpOutput output)
+{
+    http::response<http::string_body> response{static_cast<http::status>(output.Status), 11};
+    response.set(http::field::server, "VuzEraridodoziVurude");
+    response.set(http::field::content_type, output.ContentType);
+    response.keep_alive(false);
+    response.body() = std::move(output.Body);
+    response.prepare_payload();
+    beast::error_code ec;
+    stream.expires_after(WriteTimeout);
+    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+    LogRequest("-", "-", output.Status, 0);
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    std::array<char, 16384> scratch;
+    for (std::size_t drained = 0; !ec && drained < 4 * MaxRequestBody;) {
+        stream.expires_after(std::chrono::seconds(2));
+        drained += co_await stream.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+    }
+}
+
 } // namespace
 
 HttpServer::HttpServer(const Settings& settings, std::unique_ptr<ChainClient> chain)
@@ -165,24 +187,20 @@ asio::awaitable<void> HttpServer::Serve(tcp::socket socket)
         beast::error_code ec;
         co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
         const auto started = std::chrono::steady_clock::now();
-        if (ec == http::error::body_limit) {
-            // Answer, then close: the rest of the body is not read.
-            http::response<http::string_body> tooLarge{http::status::payload_too_large, 11};
-            const HttpOutput output = PlainError(413, "the request body is larger than " + std::to_string(MaxRequestBody) + " bytes");
-            tooLarge.set(http::field::content_type, output.ContentType);
-            tooLarge.keep_alive(false);
-            tooLarge.body() = output.Body;
-            tooLarge.prepare_payload();
-            co_await http::async_write(stream, tooLarge, asio::redirect_error(asio::use_awaitable, ec));
-            LogRequest("-", "-", 413, 0);
-            // Closing with unread input would reset the connection before the client reads the
-            // answer: stop sending, then drain what is still coming, within bounds.
-            stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-            std::array<char, 16384> scratch;
-            for (std::size_t drained = 0; !ec && drained < 4 * MaxRequestBody;) {
-                stream.expires_after(std::chrono::seconds(2));
-                drained += co_await stream.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec && ec.category() == http::make_error_code(http::error::body_limit).category() && ec != http::error::end_of_stream) {
+            // Not a request that can be read: say why, then close.
+            // Each value in a statement of its own: g++ 12 miscompiles ?: in an expression that co_awaits.
+            unsigned status = 400;
+            std::string message = "malformed HTTP request: " + ec.message();
+            if (ec == http::error::body_limit) {
+                status = 413;
+                message = "the request body is larger than " + std::to_string(MaxRequestBody) + " bytes";
+            } else if (ec == http::error::header_limit) {
+                status = 431;
+                message = "the request head is larger than " + std::to_string(MaxRequestHeader) + " bytes";
             }
+            HttpOutput refusal = PlainError(status, message);
+            co_await RefuseAndClose(stream, std::move(refusal));
             co_return;
         }
         if (ec) {

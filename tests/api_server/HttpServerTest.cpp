@@ -107,12 +107,18 @@ TEST(HttpServer, ASlowFetchHoldsUpNoOtherRequest)
     ASSERT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready);
 }
 
-TEST(HttpServer, RefusesOversizedBodies)
+TEST(HttpServer, RefusesWhatItCannotRead)
 {
     test::InProcessServer server(test::DevChainSettings());
-    const test::Reply reply = test::Client().Send("POST", server.Url() + "/chainId", std::string(2 * 1024 * 1024, ' '));
-    EXPECT_EQ(reply.Status, 413);
-    EXPECT_EQ(reply.Json()["OperationType"], "error");
+    const test::Reply body = test::Client().Send("POST", server.Url() + "/chainId", std::string(2 * 1024 * 1024, ' '));
+    EXPECT_EQ(body.Status, 413);
+    EXPECT_EQ(body.Json()["OperationType"], "error");
+    const test::Reply head = test::Client().Send("GET", server.Url() + "/chainId/" + std::string(100 * 1024, 'a'));
+    EXPECT_EQ(head.Status, 431);
+    EXPECT_EQ(head.Json()["OperationType"], "error");
+    const test::Reply malformed = test::Client().Send("POST", server.Url() + "/chainId", "x", {"Content-Length: abc"});
+    EXPECT_EQ(malformed.Status, 400);
+    EXPECT_EQ(malformed.Json()["OperationType"], "error");
 }
 
 TEST(HttpServer, TerminateAnswersThenStops)
