@@ -53,9 +53,13 @@ void UWorld::AddReferencedObjects(FReferenceCollector& Collector)
 	Collector.AddReferencedObjects(Actors);
 }
 
+// The console's `call`, kept here so that its object file is linked wherever a game world is made.
+void RegisterCallConsoleCommand();
+
 UWorld* CreateGameWorld()
 {
 	if (GWorld) return GWorld;
+	RegisterCallConsoleCommand();
 	GWorld = NewObject<UWorld>(CreatePackage(TEXT("/Game/Maps/Zantrel")), UWorld::StaticClass(), FName(TEXT("World")));
 	GWorld->AddToRoot();
 	FTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateLambda([](float DeltaTime) {
