@@ -1,6 +1,7 @@
 #include "LaunchEngineLoop.h"
 
 #include "Containers/Ticker.h"
+#include "Engine/LevelContent.h"
 #include "Engine/World.h"
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
@@ -64,6 +65,8 @@ void FEngineLoop::Init()
 {
 	// The world is made here, before the commands run.
 	CreateGameWorld();
+	// The level's content: the actors placed in it (none when the project has no level file).
+	LevelContent::LoadFile(*GWorld, FPaths::ProjectContentDir() + TEXT("Maps/Zantrel.t3d"));
 	// -server listens; a first argument HOST:PORT joins that server before the commands run.
 	StartNetModeFromCommandLine(GWorld, FCommandLine::Get());
 
