@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake ninja-build g++ pkg-config git ca-certificates util-linux
+  cmake ninja-build g++ pkg-config git ca-certificates util-linux curl
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libenet-dev libcrypto++-dev nlohmann-json3-dev libboost-dev
 )
