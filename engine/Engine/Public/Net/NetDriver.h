@@ -55,7 +55,11 @@ public:
 	 * the address cannot be bound.
 	 */
 	bool Listen(const FString& BindAddress, uint16 Port, FString& OutError);
-	/** Becomes a client connecting to Host:Port. False, with OutError, when it cannot start; the result of the attempt comes later (IsConnected, GetCloseReason). */
+	/**
+	 * Becomes a client connecting to Host:Port and makes itself the world's remote function
+	 * processor. False, with OutError, when it cannot start; how the attempt ends shows later
+	 * (IsConnected, IsConnectionClosed, GetCloseReason).
+	 */
 	bool Connect(const FString& Host, uint16 Port, FString& OutError);
 
 	/**
@@ -89,7 +93,11 @@ public:
 	/** The id under which Actor is replicated, or 0. */
 	uint32 GetActorId(const AActor* Actor) const;
 
-	/** Client: sends a server call made on Target (Actor or one of its components). */
+	/**
+	 * Client: sends a server call made on Target (Actor or one of its components) with the
+	 * parameters in Parms. False, with a log line, when it is not sent: not connected, an actor the
+	 * server did not replicate, or a parameter that cannot travel.
+	 */
 	bool ProcessRemoteFunction(AActor* Actor, UObject* Target, UFunction* Function, void* Parms) override;
 
 private:
