@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ namespace
 
 	bool Has(const std::string& Text, const std::string& Needle) { return Text.find(Needle) != std::string::npos; }
 
-	/** A dedicated server whose player controllers carry the chain link manager. */
+	/**
+	 * A dedicated server whose player controllers carry the chain link manager, and a loopback
+	 * HTTP server standing for the API server, the one address the server admits for routed requests.
+	 */
 	class NetModesTest : public ::testing::Test
 	{
 	protected:
@@ -42,7 +46,8 @@ namespace
 			Port = FreeUdpPort();
 			ASSERT_NE(Port, 0);
 			Address = "127.0.0.1:" + std::to_string(Port);
-			ASSERT_TRUE(Server.Start(Executable, {"-server", "-port=" + std::to_string(Port), "-PlayerComponents=/Script/ViziDerOred.AvaxManager"}, "/"));
+			ASSERT_TRUE(Server.Start(Executable, {"-server", "-port=" + std::to_string(Port), "-PlayerComponents=/Script/ViziDerOred.AvaxManager",
+				"-ChainLinkAdmittedAddresses=" + Http.GetBaseUrl()}, "/"));
 			ASSERT_TRUE(Server.WaitForOutput("LogNet: [server] Listening on " + Address, 30s));
 		}
 
@@ -52,9 +57,17 @@ namespace
 			return Server.Wait(30s);
 		}
 
+		FLoopbackHttpServer Http{AnswerWith("{}")};
 		int Port = 0;
 		std::string Address;
 		FChildProcess Server;
+
+		static FScriptedAnswer AnswerWith(const std::string& Body)
+		{
+			FScriptedAnswer Answer;
+			Answer.Body = Body;
+			return Answer;
+		}
 	};
 }
 
@@ -77,6 +90,29 @@ TEST_F(NetModesTest, ClientsJoinOneAfterAnotherAndGetTheirControllerWithItsManag
 	ASSERT_TRUE(R.bExited);
 	EXPECT_EQ(R.ExitCode, 0) << R.Err;
 	EXPECT_TRUE(Has(R.Out, "LogNet: [server] Connection 2 joined with PlayerController_")) << R.Out;
+}
+
+TEST_F(NetModesTest, AClientsScriptCallIsSentByTheServerAndARefusedOneClosesItsConnection)
+{
+	const std::string Call = "call PlayerController_0.AvaxManager GetAvaxBlockchainData ";
+	const FChildProcess::FResult Sent = FChildProcess::Run(Executable,
+		{Address, "-ExecCmds=" + Call + "(walletAddress=\"0xWallet\",pythonServerAddress=\"" + Http.GetBaseUrl() + "\"); quit"}, "/");
+	ASSERT_TRUE(Sent.bExited);
+	EXPECT_EQ(Sent.ExitCode, 0) << Sent.Err;
+	EXPECT_FALSE(Has(Sent.Out, "call:")) << Sent.Out;
+	// The client's controller is an autonomous proxy: the request can only have come from the server's manager.
+	ASSERT_TRUE(Http.WaitForRequests(1));
+	EXPECT_TRUE(Has(Http.GetRequests()[0].Body, "0xWallet"));
+	EXPECT_TRUE(Has(Http.GetRequests()[0].RequestLine, "POST ")) << "the record's default verb";
+
+	// The record's default address is not admitted by this server.
+	const FChildProcess::FResult Refused = FChildProcess::Run(Executable, {Address, "-ExecCmds=" + Call + "(walletAddress=\"0xOther\"); quit"}, "/");
+	ASSERT_TRUE(Refused.bExited);
+	EXPECT_EQ(Refused.ExitCode, 0) << Refused.Err;
+	EXPECT_TRUE(Server.WaitForOutput("Closing connection 2: ServerGetAvaxBlockchainData_Validate", 30s));
+	const FChildProcess::FResult R = StopServer();
+	EXPECT_EQ(Http.GetRequests().size(), 1u);
+	EXPECT_TRUE(R.bExited);
 }
 
 TEST_F(NetModesTest, AClientKeepsRunningWhenItsServerStops)
