@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <strings.h>
@@ -145,16 +146,6 @@ namespace
 	BENCHMARK(BM_LayerPost)->UseRealTime();
 	BENCHMARK(BM_RawCurlPost)->UseRealTime();
 
-	class FRatioReporter : public benchmark::ConsoleReporter
-	{
-	public:
-		void ReportRuns(const std::vector<Run>& Runs) override
-		{
-			for (const Run& R : Runs) Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-			ConsoleReporter::ReportRuns(Runs);
-		}
-		std::map<std::string, double> Times;
-	};
 }
 
 int main(int argc, char** argv)
@@ -164,8 +155,8 @@ int main(int argc, char** argv)
 	Server();
 	FRatioReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);
-	const double Layer = Reporter.Times["BM_LayerPost"];
-	const double Raw = Reporter.Times["BM_RawCurlPost"];
+	const double Layer = Reporter.Time("BM_LayerPost");
+	const double Raw = Reporter.Time("BM_RawCurlPost");
 	if (Layer > 0 && Raw > 0) std::printf("\nbare libcurl's time over the layer's for one keep-alive POST (above 1.00 = the layer is faster): %.2fx\n", Raw / Layer);
 	benchmark::Shutdown();
 	return 0;

@@ -8,6 +8,7 @@
 #include "Json.h"
 
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -114,25 +115,6 @@ namespace
 	BENCHMARK(BM_WriteOurs)->ArgName("large")->Arg(0)->Arg(1)->UseRealTime();
 	BENCHMARK(BM_WritePeer)->ArgName("large")->Arg(0)->Arg(1)->UseRealTime();
 
-	/**
-	 * Keeps the fastest repetition of each benchmark (the least disturbed on a busy machine; run
-	 * with --benchmark_repetitions=N) so the ratios can be printed after the table.
-	 */
-	class FRatioReporter : public benchmark::ConsoleReporter
-	{
-	public:
-		void ReportRuns(const std::vector<Run>& Runs) override
-		{
-			for (const Run& R : Runs)
-			{
-				if (R.run_type != Run::RT_Iteration) continue;
-				double& Best = Times[R.run_name.function_name + "/" + R.run_name.args];
-				if (Best == 0 || R.GetAdjustedRealTime() < Best) Best = R.GetAdjustedRealTime();
-			}
-			ConsoleReporter::ReportRuns(Runs);
-		}
-		std::map<std::string, double> Times;
-	};
 }
 
 int main(int argc, char** argv)
@@ -148,8 +130,8 @@ int main(int argc, char** argv)
 	{
 		for (const char* Kind : {"Read", "Write"})
 		{
-			const double Ours = Reporter.Times[std::string("BM_") + Kind + "Ours/" + Arg];
-			const double Peer = Reporter.Times[std::string("BM_") + Kind + "Peer/" + Arg];
+			const double Ours = Reporter.Time(std::string("BM_") + Kind + "Ours", Arg);
+			const double Peer = Reporter.Time(std::string("BM_") + Kind + "Peer", Arg);
 			if (Ours > 0 && Peer > 0) std::printf("  %-6s %s  %.2fx\n", Kind, Arg, Peer / Ours);
 		}
 	}

@@ -8,6 +8,7 @@
 #include "Misc/FileHelper.h"
 
 #include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,17 +141,6 @@ namespace
 		}
 	}
 
-	/** Keeps each run's time so the ratios can be printed after the table. */
-	class FRatioReporter : public benchmark::ConsoleReporter
-	{
-	public:
-		void ReportRuns(const std::vector<Run>& Runs) override
-		{
-			for (const Run& R : Runs) Times[R.run_name.function_name + "/" + R.run_name.args] = R.GetAdjustedRealTime();
-			ConsoleReporter::ReportRuns(Runs);
-		}
-		std::map<std::string, double> Times;
-	};
 
 	long StatusKiB(const char* Field)
 	{
@@ -185,10 +175,10 @@ int main(int argc, char** argv)
 	std::printf("\nThroughput against one write() of the same prepared bytes (1.00 = as fast):\n");
 	for (const char* Arg : {"wide:0", "wide:1"})
 	{
-		const double Raw = Reporter.Times[std::string("BM_RawWrite/") + Arg];
+		const double Raw = Reporter.Time("BM_RawWrite", Arg);
 		for (const char* Name : {"BM_SaveStringToFile", "BM_SaveArrayText"})
 		{
-			const double Ours = Reporter.Times[std::string(Name) + "/" + Arg];
+			const double Ours = Reporter.Time(Name, Arg);
 			if (Raw > 0 && Ours > 0) std::printf("  %-20s %s  %.2fx\n", Name, Arg, Raw / Ours);
 		}
 	}
