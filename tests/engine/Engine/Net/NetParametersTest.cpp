@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 	class NetParametersTest : public ::testing::Test
@@ -120,4 +122,23 @@ TEST_F(NetParametersTest, AnArrayCountThePacketCannotHoldAllocatesNothing)
 	FNetPacketReader Reader(Writer.GetBytes());
 	EXPECT_FALSE(ReadNetParameters(Function, Reader, Received.GetData()));
 	EXPECT_TRUE(Received.Get<TArray<FNetTestRecord>>(3).IsEmpty());
+}
+
+TEST_F(NetParametersTest, RandomMutationsNeverReadPastTheEndAndLeaveDestroyableValues)
+{
+	// Under the sanitizers a read past the bytes, or a half-made value destroyed, would stop the test.
+	const TArray<uint8> Bytes = Encoded();
+	std::mt19937 Random(1226);
+	int32 Decoded = 0;
+	for (int32 Round = 0; Round < 5000; ++Round)
+	{
+		TArray<uint8> Mutated = Bytes;
+		for (int32 Flips = 1 + int32(Random() % 4); Flips > 0; --Flips) Mutated[int32(Random() % uint32(Mutated.Num()))] = uint8(Random());
+		if (Round % 3 == 0) Mutated.SetNum(int32(Random() % uint32(Mutated.Num())));
+		FFunctionParams Received(Function);
+		FNetPacketReader Reader(Mutated);
+		if (ReadNetParameters(Function, Reader, Received.GetData())) ++Decoded;
+		EXPECT_GE(Reader.GetBytesLeft(), 0);
+	}
+	EXPECT_GT(Decoded, 0) << "some mutations (inside texts) still decode";
 }
