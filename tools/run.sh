@@ -10,7 +10,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZANTREL_BUILD_DIR:-$root/build}
-api=http://127.0.0.1:8451
 
 "$root/tools/install-deps.sh" >&2
 cmake -S "$root" -B "$build" -G Ninja >&2
@@ -18,8 +17,14 @@ cmake --build "$build" >&2
 
 game="$build/stage/Zantrel/Binaries/Linux/Zantrel"
 [ -x "$game" ] || { echo "run.sh: the staged game is missing: $game" >&2; exit 1; }
+# Plain bash for the few HTTP bytes below, so that no curl program is needed.
+api_listening() { timeout 2 bash -c 'exec 4<>/dev/tcp/127.0.0.1/8451' 2>/dev/null; }
+api_terminate() {
+  timeout 5 bash -c 'exec 4<>/dev/tcp/127.0.0.1/8451 &&
+    printf "GET /terminate HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" >&4 && cat <&4 >/dev/null' 2>/dev/null || true
+}
 # The API server the game starts listens on 8451; another one there would answer in its place.
-if curl -s -o /dev/null --max-time 2 "$api/"; then
+if api_listening; then
   echo "run.sh: something already listens on 127.0.0.1:8451; stop it first" >&2
   exit 1
 fi
@@ -27,8 +32,9 @@ fi
 tmp=$(mktemp -d)
 chain_pid=""
 cleanup() {
-  # The server ends itself on "terminate"; ask again in case the run stopped before that.
-  curl -s -o /dev/null --max-time 2 "$api/terminate" || true
+  # The server ends itself on "terminate"; ask again in case the run stopped before that
+  # (nothing else listened on 8451 when the run began).
+  if api_listening; then api_terminate; fi
   if [ -n "$chain_pid" ]; then
     # The chain ends when its stdin closes; after a bound, its process group is killed.
     exec 3>&- || true
@@ -95,7 +101,8 @@ exec_cmds=$(IFS=';'; echo "${commands[*]}")
 
 # Event lines (JSON objects) to stdout, the game's other lines to stderr.
 status=0
-timeout --kill-after=5 180 "$game" "-ExecCmds=$exec_cmds" 3>&- | while IFS= read -r line; do
+# --foreground: Ctrl-C reaches the game, which quits on SIGINT.
+timeout --foreground --kill-after=5 180 "$game" "-ExecCmds=$exec_cmds" 3>&- | while IFS= read -r line; do
   case "$line" in
     "{"*) printf '%s\n' "$line" ;;
     *) printf '%s\n' "$line" >&2 ;;
