@@ -17,10 +17,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -94,11 +96,20 @@ namespace
 		return true;
 	}
 
+	// One attempt, at most a fifth of a second, so that an address that drops the handshake cannot
+	// hold the wait beyond its bound.
 	bool CanConnect(const sockaddr_in& Address)
 	{
-		const int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		const int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 		if (Socket < 0) return false;
-		const bool bConnected = connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0;
+		bool bConnected = connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0;
+		if (!bConnected && errno == EINPROGRESS)
+		{
+			pollfd Poll{Socket, POLLOUT, 0};
+			int Error = 0;
+			socklen_t Length = sizeof(Error);
+			bConnected = poll(&Poll, 1, 200) == 1 && getsockopt(Socket, SOL_SOCKET, SO_ERROR, &Error, &Length) == 0 && Error == 0;
+		}
 		close(Socket);
 		return bConnected;
 	}

@@ -198,8 +198,13 @@ namespace
 
 	TEST_F(HandlePythonServerResponseTest, ManagerGoneWhileInFlightGetsNoEvent)
 	{
-		struct Case { const char* Name; bool bCollect; };
-		const Case Cases[] = {{"flagged for destruction", false}, {"destroyed by garbage collection", true}};
+		enum class EGone { Flagged, Collected, Unreachable };
+		struct Case { const char* Name; EGone How; };
+		const Case Cases[] = {
+			{"flagged for destruction", EGone::Flagged},
+			{"destroyed by garbage collection", EGone::Collected},
+			{"found unreachable, not yet destroyed", EGone::Unreachable},
+		};
 		for (const Case& C : Cases)
 		{
 			SCOPED_TRACE(C.Name);
@@ -207,13 +212,15 @@ namespace
 			// The first answer waits for the second request, so the first manager goes while its request is in flight.
 			Answer.HoldUntilRequests = 2;
 			FLoopbackHttpServer Server(Answer);
-			UAvaxManager* Gone = MakeManager();
+			// Unreachable: a manager that nothing references, so the collector's marking finds it unreachable.
+			UAvaxManager* Gone = C.How == EGone::Unreachable ? NewObject<UAvaxManager>() : MakeManager();
 			UEventRecorder* GoneEvents = Record(Gone);
 			const FHttpRequestRef InFlight = MakePythonServerRequest(*Gone, RequestTo(Server.GetBaseUrl()));
 			ASSERT_TRUE(InFlight->ProcessRequest());
 			ASSERT_TRUE(Server.WaitForRequests(1));
-			Gone->GetOwner()->Destroy();
-			if (C.bCollect) CollectGarbage();
+			if (C.How == EGone::Unreachable) GatherUnreachableObjects();
+			else Gone->GetOwner()->Destroy();
+			if (C.How == EGone::Collected) CollectGarbage();
 
 			UAvaxManager* Alive = MakeManager();
 			UEventRecorder* AliveEvents = Record(Alive);
