@@ -1,5 +1,5 @@
 // The staged executable prints the plug-in's reflected types: names, members, parameters, flags.
-#include "../boot/ChildProcess.h"
+#include "ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

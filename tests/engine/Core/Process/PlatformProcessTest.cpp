@@ -1,7 +1,7 @@
 #include "HAL/PlatformProcess.h"
 
 #include "Containers/StringConv.h"
-#include "engine/Core/HAL/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "engine/Core/Process/ProcessProbeSupport.h"
 
 #include <gtest/gtest.h>

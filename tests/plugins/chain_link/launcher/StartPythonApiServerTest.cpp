@@ -5,7 +5,7 @@
 #include "UObject/Class.h"
 #include "UObject/Stack.h"
 #include "UObject/UObjectGlobals.h"
-#include "engine/Core/HAL/FileTestSupport.h"
+#include "FileTestSupport.h"
 #include "engine/Core/Process/ProcessProbeSupport.h"
 
 #include <gtest/gtest.h>
