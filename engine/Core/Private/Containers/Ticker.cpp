@@ -34,10 +34,11 @@ void FTicker::Tick(float DeltaTime)
 	{
 		if (RemovedWhileTicking.Contains(E.Delegate.GetHandle()) || !E.Delegate.IsBound()) continue;
 		if (!E.Delegate.Execute(DeltaTime)) continue;
-		if (RemovedWhileTicking.Contains(E.Delegate.GetHandle())) continue;
 		E.FireTime = CurrentTime + E.Delay;
 		Kept.Add(std::move(E));
 	}
 	bTicking = false;
-	for (FElement& E : Kept) Elements.Add(std::move(E));
+	// Checked only now: a ticker that has run may be removed by one that runs after it.
+	for (FElement& E : Kept)
+		if (!RemovedWhileTicking.Contains(E.Delegate.GetHandle())) Elements.Add(std::move(E));
 }

@@ -38,6 +38,21 @@ TEST(TickerTest, ChangesDuringATickApplyAtOnceForRemovalAndNextTickForAdding)
 	EXPECT_EQ(Calls, (std::vector<int>{1, 3}));
 }
 
+TEST(TickerTest, ATickerRemovedDuringATickAfterItRanIsNotCalledAgain)
+{
+	FTicker Ticker;
+	std::vector<int> Calls;
+	const FDelegateHandle First = Ticker.AddTicker(FTickerDelegate::CreateLambda([&](float) { Calls.push_back(1); return true; }));
+	Ticker.AddTicker(FTickerDelegate::CreateLambda([&](float) {
+		Calls.push_back(2);
+		Ticker.RemoveTicker(First);
+		return true;
+	}));
+	Ticker.Tick(0.0f);
+	Ticker.Tick(0.0f);
+	EXPECT_EQ(Calls, (std::vector<int>{1, 2, 2}));
+}
+
 TEST(TickerTest, ADelayedTickerFiresEveryDelayAndGetsTheFrameTime)
 {
 	FTicker Ticker;
