@@ -116,6 +116,7 @@ bool FNetDriver::Connect(const FString& HostName, uint16 Port, FString& OutError
 		return false;
 	}
 	enet_peer_timeout(ServerPeer, 0, TimeoutMs, TimeoutMs);
+	WelcomeDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
 	Mode = EMode::Client;
 	TheWorld->SetRemoteFunctionProcessor(this);
 	Log(FString(TEXT("Connecting to ")) + HostName + TEXT(":") + FString::FromInt(Port));
@@ -134,6 +135,7 @@ void FNetDriver::Tick()
 	ENetEvent Event;
 	while (Host && enet_host_service(Host, &Event, 0) > 0) HandleEvent(Event);
 	if (IsServer()) ServerReplicate();
+	else ClientCheckWelcome();
 	if (Host) enet_host_flush(Host);
 }
 

@@ -150,6 +150,14 @@ void FNetDriver::ClientClose(const FString& Reason, bool bTellServer)
 	ReplicatedActors.Empty();
 }
 
+void FNetDriver::ClientCheckWelcome()
+{
+	// ENet's own time-out ends an attempt that gets no handshake; a peer that completes the
+	// handshake and acknowledges Hello but never welcomes would otherwise hold the client forever.
+	if (bWelcomed || bClientClosed || !ServerPeer || ServerPeer->state != ENET_PEER_STATE_CONNECTED) return;
+	if (std::chrono::steady_clock::now() >= WelcomeDeadline) ClientClose(FString(TEXT("the server did not welcome this client")), true);
+}
+
 bool FNetDriver::ProcessRemoteFunction(AActor* Actor, UObject* Target, UFunction* Function, void* Parms)
 {
 	if (!Function->HasAllFunctionFlags(FUNC_Net | FUNC_NetServer)) return false;

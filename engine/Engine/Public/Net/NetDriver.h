@@ -7,6 +7,7 @@
 #include "Net/NetMessages.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <chrono>
 #include <memory>
 
 struct _ENetHost;
@@ -64,7 +65,8 @@ public:
 
 	/**
 	 * How long a connection may go unanswered before it counts as lost, a connection attempt
-	 * included (10 s by default). Applies to connections made after the call.
+	 * included (10 s by default): a client that the server has not welcomed by then closes the
+	 * connection. Applies to connections made after the call.
 	 */
 	void SetTimeout(uint32 Milliseconds) { TimeoutMs = Milliseconds; }
 
@@ -143,6 +145,8 @@ private:
 	bool ClientSpawnActor(const FNetSpawnActor& Spawn, FString& OutError);
 	void ClientDestroyActor(uint32 Id);
 	void ClientClose(const FString& Reason, bool bTellServer);
+	/** Closes a connection that the server accepted but has not welcomed in time. */
+	void ClientCheckWelcome();
 	void DisconnectFromServer();
 
 	void Send(_ENetPeer* Peer, const TArray<uint8>& Packet);
@@ -162,6 +166,7 @@ private:
 	uint32 NextConnectionId = 1;
 
 	_ENetPeer* ServerPeer = nullptr;
+	std::chrono::steady_clock::time_point WelcomeDeadline;
 	bool bWelcomed = false;
 	bool bClientClosed = false;
 	uint32 PlayerControllerId = 0;

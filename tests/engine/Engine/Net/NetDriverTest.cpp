@@ -361,6 +361,41 @@ TEST_F(NetDriverTest, AClientThatCannotReachItsServerSaysSo)
 	World->RemoveFromRoot();
 }
 
+TEST_F(NetDriverTest, AClientThatTheServerNeverWelcomesGivesUp)
+{
+	// An ENet host that completes the handshake and acknowledges Hello but never answers it.
+	ENetAddress Address{};
+	enet_address_set_host(&Address, "127.0.0.1");
+	Address.port = 0;
+	ENetHost* Silent = enet_host_create(&Address, 1, 1, 0, 0);
+	ASSERT_NE(Silent, nullptr);
+	ENetAddress Bound{};
+	ASSERT_EQ(enet_socket_get_address(Silent->socket, &Bound), 0);
+	UWorld* World = MakeWorld();
+	FNetDriver Client(World);
+	Client.SetTimeout(300);
+	FString Error;
+	ASSERT_TRUE(Client.Connect(FString(TEXT("127.0.0.1")), Bound.port, Error));
+	bool bHandshake = false;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (!Client.IsConnectionClosed() && std::chrono::steady_clock::now() < Deadline)
+	{
+		ENetEvent Event;
+		while (enet_host_service(Silent, &Event, 0) > 0)
+		{
+			if (Event.type == ENET_EVENT_TYPE_CONNECT) bHandshake = true;
+			if (Event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(Event.packet);
+		}
+		Client.Tick();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	EXPECT_TRUE(bHandshake);
+	EXPECT_TRUE(Client.IsConnectionClosed());
+	EXPECT_EQ(Client.GetCloseReason(), TEXT("the server did not welcome this client"));
+	enet_host_destroy(Silent);
+	World->RemoveFromRoot();
+}
+
 TEST_F(NetDriverTest, WhenTheServerStopsItsClientsAreToldAndKeepTheirWorld)
 {
 	FClient& A = Join();
