@@ -30,7 +30,6 @@ private:
 		double FireTime;
 		float Delay;
 		FTickerDelegate Delegate;
-		bool bRemoved = false;
 	};
 
 	double CurrentTime = 0.0;
