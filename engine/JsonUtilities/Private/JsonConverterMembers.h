@@ -11,6 +11,6 @@ namespace JsonConverterPrivate
 		return !Property.HasAnyPropertyFlags(EPropertyFlags(SkipFlags));
 	}
 
-	/** "Json converter: <What> <Struct>.<Member>" on stderr. */
+	/** "JSON converter: <What> <Struct>.<Member> (<property class>)" as one line on stderr. */
 	void ReportMember(const TCHAR* What, const FProperty& Property);
 }
