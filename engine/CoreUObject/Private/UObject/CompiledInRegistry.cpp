@@ -17,7 +17,6 @@ namespace
 	{
 		TArray<FCompiledInClassInfo*> Classes;
 		TArray<FCompiledInRecordInfo*> Records;
-		TMap<FName, ICppStructOps*> DeferredOps;
 		TArray<FCompiledInRegistration> Registrations;
 		TArray<FString> ConstructionLog;
 		int32 ClassesProcessed = 0;
@@ -262,7 +261,7 @@ namespace ReflectionPrivate
 		Registry.Records.Add(Info);
 		const FRecordDeclaration& D = Info->Declaration;
 		Record(ECompiledInKind::Record, D.Package->GetName(), D.Name, 0, 0, Info->Checksum);
-		Registry.DeferredOps.Add(FName(D.Name), D.MakeOps());
+		Info->Ops = D.MakeOps();
 		Record(ECompiledInKind::RecordOps, D.Package->GetName(), D.Name, D.Size, D.Alignment);
 		return Info;
 	}
@@ -280,12 +279,8 @@ namespace ReflectionPrivate
 		Struct->AddToRoot();
 		Info->Struct = Struct;
 		Construction(TEXT("record"), Struct->GetName());
-		FCompiledInRegistry& Registry = FCompiledInRegistry::Get();
-		if (ICppStructOps** Ops = Registry.DeferredOps.Find(FName(D.Name)))
-		{
-			Struct->SetCppStructOps(*Ops);
-			Registry.DeferredOps.Remove(FName(D.Name));
-		}
+		Struct->SetCppStructOps(Info->Ops);
+		Info->Ops = nullptr;
 		Struct->StructFlags = D.Flags;
 		Struct->SetPropertiesSize(D.Size, D.Alignment);
 		for (const FPropertyDeclaration& P : D.Members) Struct->AddProperty(P.Make(P));

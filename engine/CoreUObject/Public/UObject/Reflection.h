@@ -412,6 +412,8 @@ struct FCompiledInRecordInfo
 	FRecordDeclaration Declaration;
 	uint32 Checksum = 0;
 	UScriptStruct* (*Getter)() = nullptr;
+	/** Made at registration, handed to the description when it is built. */
+	ICppStructOps* Ops = nullptr;
 	UScriptStruct* Struct = nullptr;
 };
 

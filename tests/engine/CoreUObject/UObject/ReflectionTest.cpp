@@ -6,6 +6,32 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// A record that shares FTestRecord's reflected name in a package of its own, with another layout.
+USTRUCT()
+struct FSameNamedRecord
+{
+	GENERATED_BODY()
+
+	UPROPERTY() TArray<FString> Lines;
+	UPROPERTY() FString Label = FString(TEXT("other"));
+};
+
+namespace
+{
+	constinit FCompiledInPackage SameNamePackage(TEXT("/Script/CoreUObjectTestsSameName"));
+
+	FRecordDeclaration DeclareSameNamedRecord()
+	{
+		using R = FSameNamedRecord;
+		return Record<R>(SameNamePackage, TEXT("TestRecord"), STRUCT_Native)
+			.Member(TEXT("Lines"), &R::Lines, CPF_Edit)
+			.Member(TEXT("Label"), &R::Label, CPF_Edit);
+	}
+	const TCompiledInRecord<FSameNamedRecord> SameNamedRecordRegistration(&DeclareSameNamedRecord);
+}
+
+UScriptStruct* FSameNamedRecord::StaticStruct() { return TCompiledInRecord<FSameNamedRecord>::StaticStruct(); }
+
 namespace
 {
 	FString Joined(const TArray<FString>& Names) { return FString::Join(Names, TEXT("|")); }
@@ -19,7 +45,7 @@ namespace
 		EXPECT_EQ(Joined(Seen), FString(TEXT("name OnEvent|class UTestHandler|class object TestHandler|class UTestInner|class object TestInner"
 			"|record TestRecord|record operations TestRecord")));
 		for (const FCompiledInRegistration& R : GetCompiledInRegistrations())
-			if (R.Kind == ECompiledInKind::RecordOps && R.Name == FString(TEXT("TestRecord")))
+			if (R.Kind == ECompiledInKind::RecordOps && R.Name == FString(TEXT("TestRecord")) && R.Package == FString(TEXT("/Script/CoreUObjectTests")))
 			{
 				EXPECT_EQ(R.Size, int32(sizeof(FTestRecord)));
 				EXPECT_EQ(R.Alignment, int32(alignof(FTestRecord)));
@@ -95,6 +121,21 @@ namespace
 		EXPECT_TRUE(Struct->CompareScriptStruct(&Records[1], &Source[1]));
 		EXPECT_FALSE(Struct->CompareScriptStruct(&Records[0], &Source[1]));
 		Struct->DestroyStruct(Storage, 2);
+	}
+
+	TEST_F(ReflectionBuiltTest, RecordsOfOneNameInTwoPackagesKeepTheirOwnOperations)
+	{
+		const ICppStructOps* Ours = FTestRecord::StaticStruct()->GetCppStructOps();
+		const ICppStructOps* Theirs = FSameNamedRecord::StaticStruct()->GetCppStructOps();
+		ASSERT_NE(Ours, nullptr);
+		ASSERT_NE(Theirs, nullptr);
+		EXPECT_EQ(Ours->GetSize(), int32(sizeof(FTestRecord)));
+		EXPECT_EQ(Theirs->GetSize(), int32(sizeof(FSameNamedRecord)));
+		FSameNamedRecord Made;
+		Made.Label.Reset();
+		FSameNamedRecord::StaticStruct()->DestroyStruct(&Made);
+		FSameNamedRecord::StaticStruct()->InitializeStruct(&Made);
+		EXPECT_EQ(Made.Label, FString(TEXT("other")));
 	}
 
 	TEST_F(ReflectionBuiltTest, MembersAndParametersStandInDeclaredOrderAtNativeOffsets)
