@@ -13,6 +13,7 @@ struct FCommandLine
 	static void Set(const TCHAR* NewCommandLine);
 	/** Builds the command line from main()'s arguments, skipping the program name. */
 	static void SetFromArguments(int32 ArgC, const char* const* ArgV);
+	/** The command line (never null); the text stays valid until the next Set or SetFromArguments. */
 	static const TCHAR* Get();
 };
 
