@@ -18,11 +18,8 @@ void AActor::RemoveOwnedComponent(UActorComponent* Component)
 
 void AActor::Destroy()
 {
-	if (UWorld* World = GetWorld())
-	{
-		World->DestroyActor(this);
-		return;
-	}
+	// An actor made inside a world without being spawned is not in its list: flagged all the same.
+	if (UWorld* World = GetWorld(); World && World->DestroyActor(this)) return;
 	for (UActorComponent* Component : OwnedComponents) Component->MarkPendingKill();
 	MarkPendingKill();
 }

@@ -115,6 +115,17 @@ namespace
 		EXPECT_TRUE(World->GetActors().IsEmpty());
 	}
 
+	TEST_F(ActorTest, DestroyFlagsAnActorThatTheWorldDidNotSpawn)
+	{
+		AActor* Actor = NewObject<AActor>(World);
+		UTickingComponent* Component = NewObject<UTickingComponent>(Actor);
+		const TWeakObjectPtr<AActor> WeakActor(Actor);
+		const TWeakObjectPtr<UTickingComponent> WeakComponent(Component);
+		Actor->Destroy();
+		EXPECT_FALSE(WeakActor.IsValid());
+		EXPECT_FALSE(WeakComponent.IsValid());
+	}
+
 	TEST_F(ActorTest, EngineTickerTicksOnlyComponentsThatCanTick)
 	{
 		AActor* Actor = World->SpawnActor<AActor>();
