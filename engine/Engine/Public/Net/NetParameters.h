@@ -23,6 +23,11 @@ bool WriteNetParameters(const UFunction* Function, const void* Parms, FNetPacket
  */
 bool ReadNetParameters(const UFunction* Function, FNetPacketReader& Reader, void* Parms);
 
-/** One value of Property at Value (not at its container). */
+/** Appends one value of Property at Value (not at its container). False when its kind cannot travel. */
 bool WriteNetValue(const FProperty* Property, const void* Value, FNetPacketWriter& Writer);
+/**
+ * Reads one value of Property into Value (not its container), which must hold a valid value.
+ * False, with the reader's error flag set, when the bytes do not hold one or its kind cannot
+ * travel; Value then holds a valid value, safe to destroy.
+ */
 bool ReadNetValue(const FProperty* Property, FNetPacketReader& Reader, void* Value);
