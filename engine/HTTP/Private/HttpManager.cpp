@@ -79,4 +79,5 @@ void FHttpManager::Shutdown()
 	// Moved out first: releasing a request may run code that looks at the manager.
 	TMap<uint64, TSharedPtr<FHttpRequest, ESPMode::ThreadSafe>> Released = std::move(InFlight);
 	InFlight.Empty();
+	for (auto& [Id, Request] : Released) Request->Abandon();
 }

@@ -31,6 +31,8 @@ public:
 
 	/** Ends the run: keeps Response (may be null) and calls the completion. Called by the manager. */
 	void Complete(const FHttpResponsePtr& InResponse, bool bSucceeded);
+	/** Ends the run without a completion, so a later ProcessRequest is a new start. Called by a manager that shuts down. */
+	void Abandon() { bInFlight = false; }
 
 private:
 	TWeakPtr<FHttpManager, ESPMode::ThreadSafe> Manager;

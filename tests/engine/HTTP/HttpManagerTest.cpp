@@ -116,6 +116,25 @@ TEST_F(FHttpTest, ShutdownCancelsTransfersAndDeliversNothingAfterwards)
 	EXPECT_TRUE(AfterDone->bSucceeded);
 }
 
+TEST_F(FHttpTest, ARequestInFlightAtShutdownIsRefusedWhenStartedAgain)
+{
+	FScriptedAnswer Answer;
+	Answer.Action = FScriptedAnswer::EAction::Stall;
+	FLoopbackHttpServer Server(Answer);
+	const FHttpRequestRef Request = MakeRequest(Server.GetBaseUrl() + "/stalled");
+	const std::shared_ptr<FCompletion> Completion = RecordCompletion(*Request);
+	EXPECT_TRUE(Request->ProcessRequest());
+	ASSERT_TRUE(Server.WaitForRequests(1));
+	EXPECT_TRUE(FModuleManager::Get().UnloadModule(FName(TEXT("HTTP"))));
+	EXPECT_EQ(Completion->Calls, 0);
+
+	// Its run ended without a completion, so starting it again is a refused start, not a second one.
+	EXPECT_FALSE(Request->ProcessRequest());
+	EXPECT_EQ(Completion->Calls, 1);
+	EXPECT_FALSE(Completion->bSucceeded);
+	EXPECT_FALSE(Completion->Response.IsValid());
+}
+
 TEST_F(FHttpTest, CompletionThatShutsTheLayerDownEndsDelivery)
 {
 	FScriptedAnswer Answer;
