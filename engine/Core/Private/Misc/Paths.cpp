@@ -12,6 +12,12 @@ namespace
 {
 	bool IsSeparator(TCHAR C) { return C == u'/' || C == u'\\'; }
 
+	// "C:" and the like: a letter and a colon.
+	bool StartsWithDrive(const FString& Path)
+	{
+		return Path.Len() >= 2 && (Path[0] | 0x20) >= u'a' && (Path[0] | 0x20) <= u'z' && Path[1] == u':';
+	}
+
 	FString WorkingDirectory()
 	{
 		char Buffer[PATH_MAX];
@@ -31,8 +37,7 @@ namespace
 	{
 		if (Path.Len() >= 2 && Path[0] == u'/' && Path[1] == u'/') return 2;
 		if (Path.Len() >= 1 && Path[0] == u'/') return 1;
-		const bool bDrive = Path.Len() >= 2 && ((Path[0] | 0x20) >= u'a' && (Path[0] | 0x20) <= u'z') && Path[1] == u':';
-		if (bDrive) return Path.Len() >= 3 && Path[2] == u'/' ? 3 : 2;
+		if (StartsWithDrive(Path)) return Path.Len() >= 3 && Path[2] == u'/' ? 3 : 2;
 		return 0;
 	}
 
@@ -84,8 +89,7 @@ bool FPaths::IsRelative(const FString& Path)
 {
 	if (Path.Len() >= 1 && Path[0] == u'/') return false;
 	if (Path.Len() >= 2 && Path[0] == u'\\' && Path[1] == u'\\') return false;
-	if (Path.Len() >= 2 && ((Path[0] | 0x20) >= u'a' && (Path[0] | 0x20) <= u'z') && Path[1] == u':') return false;
-	return true;
+	return !StartsWithDrive(Path);
 }
 
 FString FPaths::ConvertRelativePathToFull(const FString& Path) { return ConvertRelativePathToFull(BaseDir(), Path); }
