@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <array>
@@ -89,7 +90,7 @@ HttpServer::HttpServer(const Settings& settings, std::unique_ptr<ChainClient> ch
 HttpServer::~HttpServer()
 {
     Stop();
-    Workers.join();
+    Workers.Join();
 }
 
 std::unique_ptr<HttpServer> HttpServer::Create(const Settings& settings, std::string& error, std::unique_ptr<ChainClient> chain)
@@ -164,15 +165,23 @@ asio::awaitable<void> HttpServer::Listen()
 
 asio::awaitable<HttpOutput> HttpServer::RunOnWorker(std::function<HttpOutput()> job)
 {
-    auto work = [](std::function<HttpOutput()> job) -> asio::awaitable<HttpOutput> {
-        try {
-            co_return job();
-        } catch (const std::exception& e) {
-            HttpOutput output = PlainError(500, std::string("internal failure: ") + e.what());
-            co_return output;
-        }
+    auto initiate = [this](auto resume, std::function<HttpOutput()> job) {
+        // The pool takes copyable jobs; the handler that resumes this coroutine is move-only.
+        auto shared = std::make_shared<decltype(resume)>(std::move(resume));
+        // Back on the connection's I/O thread, which must not run out of work meanwhile.
+        auto home = asio::prefer(asio::get_associated_executor(*shared), asio::execution::outstanding_work.tracked);
+        Workers.Post([job = std::move(job), shared = std::move(shared), home]() mutable {
+            HttpOutput output;
+            try {
+                output = job();
+            } catch (const std::exception& e) {
+                output = PlainError(500, std::string("internal failure: ") + e.what());
+            }
+            asio::post(home, [shared = std::move(shared), output = std::move(output)]() mutable { std::move(*shared)(std::move(output)); });
+        });
     };
-    co_return co_await asio::co_spawn(Workers, work(std::move(job)), asio::use_awaitable);
+    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(HttpOutput)>(
+        initiate, asio::use_awaitable, std::move(job));
 }
 
 asio::awaitable<void> HttpServer::Serve(tcp::socket socket)

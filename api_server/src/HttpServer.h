@@ -2,11 +2,11 @@
 
 #include "Service.h"
 #include "Settings.h"
+#include "WorkerPool.h"
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +46,7 @@ private:
     // One context per I/O thread: a connection lives on one thread and needs no locking.
     std::vector<std::unique_ptr<boost::asio::io_context>> Io;
     boost::asio::ip::tcp::acceptor Acceptor;
-    boost::asio::thread_pool Workers;
+    WorkerPool Workers;
     std::uint16_t BoundPort = 0;
 };
 
