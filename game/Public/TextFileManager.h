@@ -3,10 +3,11 @@
 #include "CoreMinimal.h"
 #include "Kismet/BlueprintFunctionLibrary.h"
 #include "UObject/ObjectMacros.h"
+#include "Zantrel.h"
 
 /** The game's text file library for scripts: class "TextFileManager" in "/Script/Zantrel". */
 UCLASS()
-class UTextFileManager : public UBlueprintFunctionLibrary
+class ZANTREL_API UTextFileManager : public UBlueprintFunctionLibrary
 {
 	DECLARE_CLASS(UTextFileManager, UBlueprintFunctionLibrary)
 	/** The script entry of SaveArrayText. */

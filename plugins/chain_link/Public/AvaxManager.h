@@ -18,7 +18,7 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(FPythonServerResponseReceivedDele
  * on the instance that sent the request. A manager without an owning actor does nothing.
  */
 UCLASS(ClassGroup = (Custom), meta = (BlueprintSpawnableComponent))
-class VIZIDEROED_API UAvaxManager : public UActorComponent
+class VIZIDERORED_API UAvaxManager : public UActorComponent
 {
 	DECLARE_CLASS(UAvaxManager, UActorComponent)
 public:

@@ -6,7 +6,7 @@
 
 /** A request for blockchain data, sent to the API server; a value. */
 USTRUCT(BlueprintType)
-struct VIZIDEROED_API FPythonServerRequestData
+struct VIZIDERORED_API FPythonServerRequestData
 {
 	GENERATED_BODY()
 

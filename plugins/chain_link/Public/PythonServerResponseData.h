@@ -6,7 +6,7 @@
 
 /** The API server's answer, filled by member name; every member empty in a new record. */
 USTRUCT(BlueprintType)
-struct VIZIDEROED_API FPythonServerResponseData
+struct VIZIDERORED_API FPythonServerResponseData
 {
 	GENERATED_BODY()
 

@@ -6,7 +6,7 @@
 
 /** A token's description, filled by member name; every member is text, empty in a new record. */
 USTRUCT(BlueprintType)
-struct VIZIDEROED_API FPythonServerUriResponseData
+struct VIZIDERORED_API FPythonServerUriResponseData
 {
 	GENERATED_BODY()
 

@@ -1,4 +1,4 @@
 #pragma once
 
 // The module's export decoration: the module is linked into the executable, so it adds nothing here.
-#define VIZIDEROED_API
+#define VIZIDERORED_API

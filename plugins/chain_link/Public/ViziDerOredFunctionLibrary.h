@@ -7,7 +7,7 @@
 
 /** The plug-in's script function library: class "ViziDerOredFunctionLibrary" in "/Script/ViziDerOred". */
 UCLASS()
-class VIZIDEROED_API UViziDerOredFunctionLibrary : public UBlueprintFunctionLibrary
+class VIZIDERORED_API UViziDerOredFunctionLibrary : public UBlueprintFunctionLibrary
 {
 	DECLARE_CLASS(UViziDerOredFunctionLibrary, UBlueprintFunctionLibrary)
 public:
