@@ -92,6 +92,10 @@ TEST_F(FHttpTest, ShutdownCancelsTransfersAndDeliversNothingAfterwards)
 		Weak = Request;
 		EXPECT_TRUE(Request->ProcessRequest());
 	}
+	// One that its caller still holds.
+	const FHttpRequestRef Held = MakeRequest(Server.GetBaseUrl() + "/held");
+	const std::shared_ptr<FCompletion> HeldDone = RecordCompletion(*Held);
+	EXPECT_TRUE(Held->ProcessRequest());
 	ASSERT_TRUE(Server.WaitForRequests(1));
 
 	ASSERT_TRUE(FModuleManager::Get().IsModuleLoaded(FName(TEXT("HTTP"))));
@@ -101,11 +105,16 @@ TEST_F(FHttpTest, ShutdownCancelsTransfersAndDeliversNothingAfterwards)
 	EXPECT_FALSE(Weak.IsValid());
 	for (int Tick = 0; Tick < 5; ++Tick) FTicker::GetCoreTicker().Tick(0.001f);
 	EXPECT_EQ(Completion->Calls, 0);
+	EXPECT_EQ(HeldDone->Calls, 0);
 
-	// A request made before the shutdown is refused at start now.
+	// A request made before the shutdown is refused at start now, also one that was in flight.
 	EXPECT_FALSE(Early->ProcessRequest());
 	EXPECT_EQ(EarlyDone->Calls, 1);
 	EXPECT_FALSE(EarlyDone->Response.IsValid());
+	EXPECT_FALSE(Held->ProcessRequest());
+	EXPECT_EQ(HeldDone->Calls, 1);
+	EXPECT_FALSE(HeldDone->bSucceeded);
+	EXPECT_FALSE(HeldDone->Response.IsValid());
 
 	// The next use loads the module again, with a manager of its own.
 	FScriptedAnswer Ok;
@@ -114,25 +123,6 @@ TEST_F(FHttpTest, ShutdownCancelsTransfersAndDeliversNothingAfterwards)
 	const std::shared_ptr<FCompletion> AfterDone = RecordCompletion(*After);
 	ASSERT_TRUE(RunToCompletion(After, AfterDone));
 	EXPECT_TRUE(AfterDone->bSucceeded);
-}
-
-TEST_F(FHttpTest, ARequestInFlightAtShutdownIsRefusedWhenStartedAgain)
-{
-	FScriptedAnswer Answer;
-	Answer.Action = FScriptedAnswer::EAction::Stall;
-	FLoopbackHttpServer Server(Answer);
-	const FHttpRequestRef Request = MakeRequest(Server.GetBaseUrl() + "/stalled");
-	const std::shared_ptr<FCompletion> Completion = RecordCompletion(*Request);
-	EXPECT_TRUE(Request->ProcessRequest());
-	ASSERT_TRUE(Server.WaitForRequests(1));
-	EXPECT_TRUE(FModuleManager::Get().UnloadModule(FName(TEXT("HTTP"))));
-	EXPECT_EQ(Completion->Calls, 0);
-
-	// Its run ended without a completion, so starting it again is a refused start, not a second one.
-	EXPECT_FALSE(Request->ProcessRequest());
-	EXPECT_EQ(Completion->Calls, 1);
-	EXPECT_FALSE(Completion->bSucceeded);
-	EXPECT_FALSE(Completion->Response.IsValid());
 }
 
 TEST_F(FHttpTest, CompletionThatShutsTheLayerDownEndsDelivery)
